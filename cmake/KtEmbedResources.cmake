@@ -16,9 +16,9 @@ foreach(line IN LISTS lines)
   if(size EQUAL 0)
     set(bytes "0")
   else()
-    string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
-    string(REGEX REPLACE "((0x..,)(0x..,)(0x..,)(0x..,)(0x..,)(0x..,)(0x..,)(0x..,)(0x..,)(0x..,)(0x..,)(0x..,)(0x..,)(0x..,)(0x..,)(0x..,))"
-           "\\1\n" bytes "${bytes}")
+    string(REPEAT "." 32 line)  # 16 bytes a line
+    string(REGEX REPLACE "(${line})" "\\1\n" bytes "${hex}")
+    string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${bytes}")
   endif()
   string(APPEND arrays "// ${name}\nconst unsigned char kData${k}[] = {\n${bytes}\n};\n\n")
   string(APPEND entries "    {${id}, \"${name}\", kData${k}, ${size}},\n")

@@ -47,12 +47,13 @@ float roundRectDistance(float px, float py, float x, float y, float w, float h, 
   return outside + std::min(std::max(qx, qy), 0.f) - r;
 }
 
+// In double precision: a long segment's parameter loses too many bits in float.
 float segmentDistance(float px, float py, float x0, float y0, float x1, float y1)
 {
-  const float dx = x1 - x0, dy = y1 - y0;
-  const float len2 = dx * dx + dy * dy;
-  const float t = len2 > 0.f ? std::clamp(((px - x0) * dx + (py - y0) * dy) / len2, 0.f, 1.f) : 0.f;
-  return std::hypot(px - (x0 + t * dx), py - (y0 + t * dy));
+  const double dx = static_cast<double>(x1) - x0, dy = static_cast<double>(y1) - y0;
+  const double len2 = dx * dx + dy * dy;
+  const double t = len2 > 0 ? std::clamp(((px - static_cast<double>(x0)) * dx + (py - static_cast<double>(y0)) * dy) / len2, 0.0, 1.0) : 0.0;
+  return static_cast<float>(std::hypot(px - (x0 + t * dx), py - (y0 + t * dy)));
 }
 
 }  // namespace
