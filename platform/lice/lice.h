@@ -1,5 +1,18 @@
-// Our drawing layer in one include: surfaces, fills and blits, shapes,
-// PNG images, text and the module's embedded resources.
+// Our drawing layer in one include.
+//
+//   LICE_IBitmap, LICE_MemBitmap   32-bit surfaces, straight alpha (lice_pixel.h)
+//   LICE_FillRect, LICE_Blit       fills and blits with alpha and a blend weight,
+//                                  clipped to the surfaces (lice_blit.h)
+//   LICE_FillCircle, LICE_DrawArc, ...
+//                                  anti-aliased shapes and gradients (lice_draw.h)
+//   LICE_LoadPNG*, LICE_WritePNG   PNG through libpng (lice_png.h)
+//   LICE_Font                      text through FreeType and fontconfig (LICE_Font.h)
+//   LICE_FindResource*             images compiled into the module (lice_resources.h)
+//
+// An editor's blend methods map onto the modes so: no blend (or "none") is
+// LICE_BLIT_MODE_COPY | LICE_BLIT_USE_ALPHA, an overwriting blend is
+// LICE_BLIT_MODE_COPY, an additive one LICE_BLIT_MODE_ADD | LICE_BLIT_USE_ALPHA;
+// the blend's weight (0.25 for a greyed control) is the `alpha` argument.
 #pragma once
 
 #include "lice/LICE_Font.h"

@@ -15,7 +15,7 @@
 // (x0, y0) to c1 at (x1, y1), constant beyond either end. Colours carry
 // their own alpha.
 struct LICE_Paint {
-  LICE_Paint(LICE_pixel c) : c0(c), c1(c) {}  // NOLINT: a colour is a paint
+  LICE_Paint(LICE_pixel c) : c0(c), c1(c) {}  // implicit: a colour is a solid paint
   static LICE_Paint Linear(float x0, float y0, LICE_pixel c0, float x1, float y1, LICE_pixel c1);
   LICE_pixel At(float x, float y) const;
 

@@ -72,7 +72,8 @@ int main(int argc, char** argv)
     if (check) {
       const auto committed = LICE_LoadPNG(path.c_str());
       if (!committed || !same(*committed, drawn)) {
-        std::fprintf(stderr, "imagegen: %s differs from what the generator draws\n", path.c_str());
+        std::fprintf(stderr, "imagegen: %s differs from what the generator draws (build target kt_images redraws it)\n",
+                     path.c_str());
         ++failures;
       }
     } else if (!LICE_WritePNG(path.c_str(), &drawn)) {
