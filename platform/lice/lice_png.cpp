@@ -103,7 +103,15 @@ std::unique_ptr<LICE_MemBitmap> decode(png_rw_ptr reader, void* io)
 void writeToVector(png_structp png, png_bytep data, png_size_t len)
 {
   auto* out = static_cast<std::vector<unsigned char>*>(png_get_io_ptr(png));
-  out->insert(out->end(), data, data + len);
+  // No exception may pass through libpng's C frames: report it as libpng's
+  // own error once the handler is left.
+  bool failed = false;
+  try {
+    out->insert(out->end(), data, data + len);
+  } catch (...) {
+    failed = true;
+  }
+  if (failed) png_error(png, "out of memory");
 }
 
 void flushNothing(png_structp) {}
