@@ -17,13 +17,17 @@ int TruncToInt(double v) {
 }
 
 // Decimals needed to show multiples of step: 0.1 -> 1, 0.01 -> 2, 1 and 10 -> 0.
-// The tolerance absorbs the binary representation of decimal steps (0.3 * 10
-// is not exactly 3 in double precision).
+// The relative tolerance absorbs the binary representation of decimal steps
+// (0.3 * 10 is not exactly 3 in double precision).
+bool IsWholeNumber(double s) {
+  const double whole = std::round(s);
+  return s == 0.0 || (whole != 0.0 && std::fabs(s - whole) <= 1e-9 * s);
+}
+
 int PrecisionOfStep(double step) {
   double s = std::fabs(step);
   int precision = 0;
-  while (precision < IParam::kMaxDisplayPrecision &&
-         !(std::fabs(s - std::round(s)) <= 1e-9 * std::max(1.0, s))) {
+  while (precision < IParam::kMaxDisplayPrecision && !IsWholeNumber(s)) {
     s *= 10.0;
     ++precision;
   }

@@ -140,6 +140,12 @@ bool IPlugBase::CompareState(const unsigned char* pData, int dataSize, int start
 
 // ---- Parameters ----
 
+IParam* IPlugBase::GetParam(int idx) { return idx >= 0 && idx < mNParams ? &mParams[idx] : nullptr; }
+
+const IParam* IPlugBase::GetParam(int idx) const {
+  return idx >= 0 && idx < mNParams ? &mParams[idx] : nullptr;
+}
+
 void IPlugBase::SetParameterFromGUI(int idx, double normalizedValue) {
   IParam* pParam = GetParam(idx);
   if (!pParam || std::isnan(normalizedValue)) return;

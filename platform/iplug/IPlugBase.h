@@ -126,9 +126,10 @@ class IPlugBase {
   // ---- Parameters ----
 
   int NParams() const { return mNParams; }
-  // Null outside 0 .. NParams() - 1.
-  IParam* GetParam(int idx) { return ValidParamIdx(idx) ? &mParams[idx] : nullptr; }
-  const IParam* GetParam(int idx) const { return ValidParamIdx(idx) ? &mParams[idx] : nullptr; }
+  // Null outside 0 .. NParams() - 1. (Out of line: inlined, the null branch
+  // makes the compiler warn at every caller that indexes with a variable.)
+  IParam* GetParam(int idx);
+  const IParam* GetParam(int idx) const;
   // A control edit: under the mutex, stores the normalised value (clamped to
   // 0..1), tells the host, then calls OnParamChange. A bad index or a NaN
   // value is ignored. Called on the drawing thread.
@@ -289,7 +290,6 @@ class IPlugBase {
     Label mLabel;
   };
 
-  bool ValidParamIdx(int idx) const { return idx >= 0 && idx < mNParams; }
   void ParseChannelIO(const char* channelIOStr);
   double* InBuffer(int channel) {
     return mBuffers.data() + static_cast<size_t>(channel) * static_cast<size_t>(mBufferFrames);
