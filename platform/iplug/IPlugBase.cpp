@@ -234,22 +234,23 @@ const char* IPlugBase::GetOutputBusLabel(int bus) const {
   return mOutputBusLabels[static_cast<size_t>(bus)].Get();
 }
 
-void IPlugBase::SetInputLabel(int channel, const char* label) {
-  if (channel >= 0 && channel < NInChannels()) mInChannels[static_cast<size_t>(channel)].mLabel.Set(label);
+void IPlugBase::SetInputLabel(int channel, const char* label) { SetLabel(mInChannels, channel, label); }
+
+void IPlugBase::SetOutputLabel(int channel, const char* label) { SetLabel(mOutChannels, channel, label); }
+
+const char* IPlugBase::GetInputLabel(int channel) const { return GetLabel(mInChannels, channel); }
+
+const char* IPlugBase::GetOutputLabel(int channel) const { return GetLabel(mOutChannels, channel); }
+
+void IPlugBase::SetLabel(std::vector<Channel>& channels, int channel, const char* label) {
+  if (channel >= 0 && channel < static_cast<int>(channels.size())) {
+    channels[static_cast<size_t>(channel)].mLabel.Set(label);
+  }
 }
 
-void IPlugBase::SetOutputLabel(int channel, const char* label) {
-  if (channel >= 0 && channel < NOutChannels()) mOutChannels[static_cast<size_t>(channel)].mLabel.Set(label);
-}
-
-const char* IPlugBase::GetInputLabel(int channel) const {
-  if (channel < 0 || channel >= NInChannels()) return nullptr;
-  return mInChannels[static_cast<size_t>(channel)].mLabel.Get();
-}
-
-const char* IPlugBase::GetOutputLabel(int channel) const {
-  if (channel < 0 || channel >= NOutChannels()) return nullptr;
-  return mOutChannels[static_cast<size_t>(channel)].mLabel.Get();
+const char* IPlugBase::GetLabel(const std::vector<Channel>& channels, int channel) {
+  if (channel < 0 || channel >= static_cast<int>(channels.size())) return nullptr;
+  return channels[static_cast<size_t>(channel)].mLabel.Get();
 }
 
 // ---- Processing set-up ----
@@ -287,54 +288,48 @@ void IPlugBase::SetBlockSize(int blockSize) {
 // ---- Channel buffers ----
 
 void IPlugBase::SetInputChannelConnections(int idx, int n, bool connected) {
-  for (int i = std::max(idx, 0); i < RangeEnd(idx, n, NInChannels()); ++i) {
-    mInChannels[static_cast<size_t>(i)].mConnected = connected;
-  }
+  SetConnections(mInChannels, idx, n, connected);
 }
 
 void IPlugBase::SetOutputChannelConnections(int idx, int n, bool connected) {
-  for (int i = std::max(idx, 0); i < RangeEnd(idx, n, NOutChannels()); ++i) {
-    mOutChannels[static_cast<size_t>(i)].mConnected = connected;
-  }
+  SetConnections(mOutChannels, idx, n, connected);
 }
 
-bool IPlugBase::IsInChannelConnected(int channel) const {
-  return channel >= 0 && channel < NInChannels() && mInChannels[static_cast<size_t>(channel)].mConnected;
+bool IPlugBase::IsInChannelConnected(int channel) const { return IsConnected(mInChannels, channel); }
+
+bool IPlugBase::IsOutChannelConnected(int channel) const { return IsConnected(mOutChannels, channel); }
+
+void IPlugBase::AttachInputBuffers(int idx, int n, double** ppData) { AttachBuffers(mInChannels, idx, n, ppData); }
+
+void IPlugBase::AttachInputBuffers(int idx, int n, float** ppData) { AttachBuffers(mInChannels, idx, n, ppData); }
+
+void IPlugBase::AttachOutputBuffers(int idx, int n, double** ppData) { AttachBuffers(mOutChannels, idx, n, ppData); }
+
+void IPlugBase::AttachOutputBuffers(int idx, int n, float** ppData) { AttachBuffers(mOutChannels, idx, n, ppData); }
+
+void IPlugBase::SetConnections(std::vector<Channel>& channels, int idx, int n, bool connected) {
+  const int end = RangeEnd(idx, n, static_cast<int>(channels.size()));
+  for (int i = std::max(idx, 0); i < end; ++i) channels[static_cast<size_t>(i)].mConnected = connected;
 }
 
-bool IPlugBase::IsOutChannelConnected(int channel) const {
-  return channel >= 0 && channel < NOutChannels() && mOutChannels[static_cast<size_t>(channel)].mConnected;
+bool IPlugBase::IsConnected(const std::vector<Channel>& channels, int channel) {
+  return channel >= 0 && channel < static_cast<int>(channels.size()) &&
+         channels[static_cast<size_t>(channel)].mConnected;
 }
 
-void IPlugBase::AttachInputBuffers(int idx, int n, double** ppData) {
-  for (int i = std::max(idx, 0); i < RangeEnd(idx, n, NInChannels()); ++i) {
-    InChannel& channel = mInChannels[static_cast<size_t>(i)];
-    channel.mDSrc = ppData ? ppData[i - idx] : nullptr;
-    channel.mFSrc = nullptr;
-  }
-}
-
-void IPlugBase::AttachInputBuffers(int idx, int n, float** ppData) {
-  for (int i = std::max(idx, 0); i < RangeEnd(idx, n, NInChannels()); ++i) {
-    InChannel& channel = mInChannels[static_cast<size_t>(i)];
-    channel.mFSrc = ppData ? ppData[i - idx] : nullptr;
-    channel.mDSrc = nullptr;
-  }
-}
-
-void IPlugBase::AttachOutputBuffers(int idx, int n, double** ppData) {
-  for (int i = std::max(idx, 0); i < RangeEnd(idx, n, NOutChannels()); ++i) {
-    OutChannel& channel = mOutChannels[static_cast<size_t>(i)];
-    channel.mDDest = ppData ? ppData[i - idx] : nullptr;
-    channel.mFDest = nullptr;
-  }
-}
-
-void IPlugBase::AttachOutputBuffers(int idx, int n, float** ppData) {
-  for (int i = std::max(idx, 0); i < RangeEnd(idx, n, NOutChannels()); ++i) {
-    OutChannel& channel = mOutChannels[static_cast<size_t>(i)];
-    channel.mFDest = ppData ? ppData[i - idx] : nullptr;
-    channel.mDDest = nullptr;
+template <class T>
+void IPlugBase::AttachBuffers(std::vector<Channel>& channels, int idx, int n, T** ppData) {
+  const int end = RangeEnd(idx, n, static_cast<int>(channels.size()));
+  for (int i = std::max(idx, 0); i < end; ++i) {
+    Channel& channel = channels[static_cast<size_t>(i)];
+    T* pData = ppData ? ppData[i - idx] : nullptr;
+    if constexpr (std::is_same_v<T, double>) {
+      channel.mD = pData;
+      channel.mF = nullptr;
+    } else {
+      channel.mF = pData;
+      channel.mD = nullptr;
+    }
   }
 }
 
@@ -354,31 +349,31 @@ void IPlugBase::ProcessBuffers(int nFrames) {
 
 void IPlugBase::ProcessPiece(int offset, int nFrames) {
   for (int i = 0; i < NInChannels(); ++i) {
-    const InChannel& channel = mInChannels[static_cast<size_t>(i)];
-    if (channel.mConnected && channel.mDSrc) {
-      mInPtrs[static_cast<size_t>(i)] = channel.mDSrc + offset;
+    const Channel& channel = mInChannels[static_cast<size_t>(i)];
+    if (channel.mConnected && channel.mD) {
+      mInPtrs[static_cast<size_t>(i)] = channel.mD + offset;
       continue;
     }
     // Filled afresh for every piece: whatever the plug-in wrote into an input
     // last time, an unconnected one reads silence.
     double* pBuffer = InBuffer(i);
-    if (channel.mConnected && channel.mFSrc) {
-      CopySamples(channel.mFSrc + offset, pBuffer, nFrames);
+    if (channel.mConnected && channel.mF) {
+      CopySamples(channel.mF + offset, pBuffer, nFrames);
     } else {
       std::fill(pBuffer, pBuffer + nFrames, 0.0);
     }
     mInPtrs[static_cast<size_t>(i)] = pBuffer;
   }
   for (int i = 0; i < NOutChannels(); ++i) {
-    const OutChannel& channel = mOutChannels[static_cast<size_t>(i)];
-    const bool direct = channel.mConnected && channel.mDDest;
-    mOutPtrs[static_cast<size_t>(i)] = direct ? channel.mDDest + offset : OutBuffer(i);
+    const Channel& channel = mOutChannels[static_cast<size_t>(i)];
+    const bool direct = channel.mConnected && channel.mD;
+    mOutPtrs[static_cast<size_t>(i)] = direct ? channel.mD + offset : OutBuffer(i);
   }
   ProcessDoubleReplacing(mInPtrs.data(), mOutPtrs.data(), nFrames);
   for (int i = 0; i < NOutChannels(); ++i) {
-    const OutChannel& channel = mOutChannels[static_cast<size_t>(i)];
-    if (channel.mConnected && !channel.mDDest && channel.mFDest) {
-      CopySamples(OutBuffer(i), channel.mFDest + offset, nFrames);
+    const Channel& channel = mOutChannels[static_cast<size_t>(i)];
+    if (channel.mConnected && !channel.mD && channel.mF) {
+      CopySamples(OutBuffer(i), channel.mF + offset, nFrames);
     }
   }
 }
@@ -386,19 +381,19 @@ void IPlugBase::ProcessPiece(int offset, int nFrames) {
 void IPlugBase::PassThroughBuffers(int nFrames) {
   WDL_MutexLock lock(&mMutex);
   for (int i = 0; nFrames > 0 && i < NOutChannels(); ++i) {
-    const OutChannel& out = mOutChannels[static_cast<size_t>(i)];
-    if (!out.mConnected || (!out.mDDest && !out.mFDest)) continue;
-    const InChannel* pIn = IsInChannelConnected(i) ? &mInChannels[static_cast<size_t>(i)] : nullptr;
-    if (pIn && pIn->mDSrc) {
-      if (out.mDDest) CopySamples(pIn->mDSrc, out.mDDest, nFrames);
-      else CopySamples(pIn->mDSrc, out.mFDest, nFrames);
-    } else if (pIn && pIn->mFSrc) {
-      if (out.mDDest) CopySamples(pIn->mFSrc, out.mDDest, nFrames);
-      else CopySamples(pIn->mFSrc, out.mFDest, nFrames);
-    } else if (out.mDDest) {
-      std::fill(out.mDDest, out.mDDest + nFrames, 0.0);
+    const Channel& out = mOutChannels[static_cast<size_t>(i)];
+    if (!out.mConnected || (!out.mD && !out.mF)) continue;
+    const Channel* pIn = IsInChannelConnected(i) ? &mInChannels[static_cast<size_t>(i)] : nullptr;
+    if (pIn && pIn->mD) {
+      if (out.mD) CopySamples(pIn->mD, out.mD, nFrames);
+      else CopySamples(pIn->mD, out.mF, nFrames);
+    } else if (pIn && pIn->mF) {
+      if (out.mD) CopySamples(pIn->mF, out.mD, nFrames);
+      else CopySamples(pIn->mF, out.mF, nFrames);
+    } else if (out.mD) {
+      std::fill(out.mD, out.mD + nFrames, 0.0);
     } else {
-      std::fill(out.mFDest, out.mFDest + nFrames, 0.0f);
+      std::fill(out.mF, out.mF + nFrames, 0.0f);
     }
   }
   ForgetAttachedBuffers();
@@ -407,13 +402,13 @@ void IPlugBase::PassThroughBuffers(int nFrames) {
 void IPlugBase::ForgetAttachedBuffers() {
   // Host buffers are valid for one call only; a stale pointer must never be
   // used by a later block that forgot to attach one.
-  for (InChannel& channel : mInChannels) {
-    channel.mDSrc = nullptr;
-    channel.mFSrc = nullptr;
+  for (Channel& channel : mInChannels) {
+    channel.mD = nullptr;
+    channel.mF = nullptr;
   }
-  for (OutChannel& channel : mOutChannels) {
-    channel.mDDest = nullptr;
-    channel.mFDest = nullptr;
+  for (Channel& channel : mOutChannels) {
+    channel.mD = nullptr;
+    channel.mF = nullptr;
   }
 }
 

@@ -276,20 +276,20 @@ class IPlugBase {
       mSet = true;
     }
   };
-  // This block's host buffer of a channel: double or float, at most one.
-  struct InChannel {
+  struct Channel {
     bool mConnected = false;
-    double* mDSrc = nullptr;
-    const float* mFSrc = nullptr;
-    Label mLabel;
-  };
-  struct OutChannel {
-    bool mConnected = false;
-    double* mDDest = nullptr;
-    float* mFDest = nullptr;
+    // This block's host buffer: double or float precision, at most one.
+    double* mD = nullptr;
+    float* mF = nullptr;
     Label mLabel;
   };
 
+  template <class T>
+  static void AttachBuffers(std::vector<Channel>& channels, int idx, int n, T** ppData);
+  static void SetConnections(std::vector<Channel>& channels, int idx, int n, bool connected);
+  static bool IsConnected(const std::vector<Channel>& channels, int channel);
+  static void SetLabel(std::vector<Channel>& channels, int channel, const char* label);
+  static const char* GetLabel(const std::vector<Channel>& channels, int channel);
   void ParseChannelIO(const char* channelIOStr);
   double* InBuffer(int channel) {
     return mBuffers.data() + static_cast<size_t>(channel) * static_cast<size_t>(mBufferFrames);
@@ -319,8 +319,8 @@ class IPlugBase {
   int mHostVersion = 0;
 
   std::vector<std::pair<int, int>> mChannelIO;
-  std::vector<InChannel> mInChannels;
-  std::vector<OutChannel> mOutChannels;
+  std::vector<Channel> mInChannels;
+  std::vector<Channel> mOutChannels;
   std::vector<Label> mInputBusLabels;
   std::vector<Label> mOutputBusLabels;
 

@@ -50,14 +50,22 @@ struct Block {
   std::vector<T*> ptrs;
 };
 
+// Connects and attaches as many channels as the blocks have, from channel 0.
+template <class In, class Out>
+void Wire(IPlugBase& plug, Block<In>& in, Block<Out>& out) {
+  const int nIn = static_cast<int>(in.ptrs.size());
+  const int nOut = static_cast<int>(out.ptrs.size());
+  plug.SetInputChannelConnections(0, nIn, true);
+  plug.SetOutputChannelConnections(0, nOut, true);
+  plug.AttachInputBuffers(0, nIn, in.ptrs.data());
+  plug.AttachOutputBuffers(0, nOut, out.ptrs.data());
+}
+
 TEST(IPlugBaseBuffers, DoubleHostBuffersPassStraightThrough) {
   RoutingPlug plug;
   const int n = 32;
   Block<double> in(n, 4, 1.0), out(n, 2, -5.0);
-  plug.SetInputChannelConnections(0, 4, true);
-  plug.SetOutputChannelConnections(0, 2, true);
-  plug.AttachInputBuffers(0, 4, in.ptrs.data());
-  plug.AttachOutputBuffers(0, 2, out.ptrs.data());
+  Wire(plug, in, out);
   plug.ProcessBuffers(n);
   ASSERT_EQ(plug.mCalls, std::vector<int>({n}));
   for (int c = 0; c < 4; ++c) EXPECT_EQ(plug.mLastInputs[static_cast<size_t>(c)], in.ptrs[static_cast<size_t>(c)]);
@@ -71,11 +79,8 @@ TEST(IPlugBaseBuffers, FloatHostsAreConvertedAndUnconnectedInputsAreSilent) {
   RoutingPlug plug;
   const int n = 48;
   Block<float> in(n, 2, 0.25f), out(n, 2, 9.0f);
-  plug.SetInputChannelConnections(0, 2, true);  // sidechain not connected
-  plug.SetOutputChannelConnections(0, 2, true);
   for (int block = 0; block < 2; ++block) {  // the second block after the plug-in scribbled
-    plug.AttachInputBuffers(0, 2, in.ptrs.data());
-    plug.AttachOutputBuffers(0, 2, out.ptrs.data());
+    Wire(plug, in, out);  // main inputs only: the sidechain is not connected
     plug.ProcessBuffers(n);
     for (int c = 0; c < 2; ++c) {
       for (int i = 0; i < n; ++i) {
@@ -112,10 +117,7 @@ TEST(IPlugBaseBuffers, LongBlocksRunInPiecesWithTheSameResult) {
   plug.SetBlockSize(64);
   const int n = 200;
   Block<float> in(n, 4, 0.125f), out(n, 2, 0.0f);
-  plug.SetInputChannelConnections(0, 4, true);
-  plug.SetOutputChannelConnections(0, 2, true);
-  plug.AttachInputBuffers(0, 4, in.ptrs.data());
-  plug.AttachOutputBuffers(0, 2, out.ptrs.data());
+  Wire(plug, in, out);
   plug.ProcessBuffers(n);
   EXPECT_EQ(plug.mCalls, std::vector<int>({64, 64, 64, 8}));
   for (int i = 0; i < n; ++i) {
@@ -138,10 +140,7 @@ TEST(IPlugBaseBuffers, BlockSizesAreBoundedAndZeroFramesStillRun) {
   EXPECT_EQ(plug.GetBlockSize(), 1 << 30);
   const int n = IPlugBase::kMaxBufferFrames + 100;
   Block<float> in(n, 2, 0.0f), out(n, 2, 0.0f);
-  plug.SetInputChannelConnections(0, 2, true);
-  plug.SetOutputChannelConnections(0, 2, true);
-  plug.AttachInputBuffers(0, 2, in.ptrs.data());
-  plug.AttachOutputBuffers(0, 2, out.ptrs.data());
+  Wire(plug, in, out);
   plug.ProcessBuffers(n);
   EXPECT_EQ(plug.mCalls, std::vector<int>({IPlugBase::kMaxBufferFrames, 100}));
   EXPECT_EQ(out.data[1][static_cast<size_t>(n - 1)], in.data[1][static_cast<size_t>(n - 1)]);
@@ -176,10 +175,7 @@ TEST(IPlugBaseBuffers, PassThroughCopiesInputsWithoutThePlugIn) {
   const int n = 20;
   // Float: stereo in, stereo out.
   Block<float> fin(n, 2, 0.5f), fout(n, 2, 9.0f);
-  plug.SetInputChannelConnections(0, 2, true);
-  plug.SetOutputChannelConnections(0, 2, true);
-  plug.AttachInputBuffers(0, 2, fin.ptrs.data());
-  plug.AttachOutputBuffers(0, 2, fout.ptrs.data());
+  Wire(plug, fin, fout);
   plug.PassThroughBuffers(n);
   EXPECT_EQ(fout.data, fin.data);
 
