@@ -16,8 +16,11 @@ IControl::IControl(IPlugBase* pPlug, IRECT rect, int paramIdx, IChannelBlend ble
     : mPlug(pPlug), mRECT(rect), mTargetRECT(rect), mParamIdx(paramIdx), mBlend(blend) {}
 
 void IControl::SetValueFromPlug(double value) {
+  // Only clamped values are ever stored: the drawing thread reads the value
+  // at any moment and must never see one outside 0..1.
+  value = Clamp01(value);
   if (GetDefaultValue() < 0.0) {
-    mDefaultValue.store(Clamp01(value), std::memory_order_relaxed);
+    mDefaultValue.store(value, std::memory_order_relaxed);
     mValue.store(value, std::memory_order_relaxed);
     SetDirty(false);
   } else if (GetValue() != value) {
@@ -27,6 +30,7 @@ void IControl::SetValueFromPlug(double value) {
 }
 
 void IControl::SetValueFromUserInput(double value) {
+  value = Clamp01(value);
   if (GetValue() != value) {
     mValue.store(value, std::memory_order_relaxed);
     SetDirty(true);
@@ -34,6 +38,7 @@ void IControl::SetValueFromUserInput(double value) {
 }
 
 void IControl::SetDirty(bool pushParamToPlug) {
+  // A control class that wrote mValue itself gets it clamped here.
   const double v = GetValue();
   const double clamped = Clamp01(v);
   if (clamped != v) mValue.store(clamped, std::memory_order_relaxed);

@@ -29,13 +29,14 @@ class IControl {
   // Draws the control; true when it drew. Drawing thread.
   virtual bool Draw(IGraphics* pGraphics) = 0;
 
-  // A value from the plug-in side, normalised. The first value a control
-  // ever receives also becomes its default (the value a reset returns to).
-  // Marks the control dirty when the value changes; clamps it to 0..1.
-  // Any thread, no lock.
+  // A value from the plug-in side, normalised; stored clamped to 0..1 (NaN
+  // as 0). The first value a control ever receives also becomes its default
+  // (the value a reset returns to). Marks the control dirty when the value
+  // changes. Any thread, no lock.
   virtual void SetValueFromPlug(double value);
-  // A value from the user's edit, normalised: when it differs, stores it and
-  // passes it to the plug-in (SetDirty(true)). Drawing thread.
+  // A value from the user's edit, normalised and clamped the same way: when
+  // it differs, stores it and passes it to the plug-in (SetDirty(true)).
+  // Drawing thread.
   virtual void SetValueFromUserInput(double value);
   // Marks the control for redrawing and clamps its value to 0..1 (NaN reads
   // as 0). With pushParamToPlug, and a parameter bound, hands the value to

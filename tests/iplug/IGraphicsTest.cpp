@@ -65,13 +65,18 @@ TEST(IControl, FirstValueFromPlugBecomesDefaultAndValuesStayWithinZeroToOne) {
   struct Case {
     double in;
     double value;
+    bool dirty;
   };
-  const Case cases[] = {{0.8, 0.8}, {1.7, 1.0}, {-0.2, 0.0}, {std::numeric_limits<double>::quiet_NaN(), 0.0}};
+  const Case cases[] = {{0.8, 0.8, true},
+                        {1.7, 1.0, true},
+                        {1.3, 1.0, false},  // clamped to what it already shows
+                        {std::numeric_limits<double>::quiet_NaN(), 0.0, true},
+                        {-0.2, 0.0, false}};
   for (const Case& c : cases) {
     meter.SetClean();
     meter.SetValueFromPlug(c.in);
     EXPECT_EQ(meter.GetValue(), c.value) << c.in;
-    EXPECT_TRUE(meter.IsDirty());
+    EXPECT_EQ(meter.IsDirty(), c.dirty) << c.in;
   }
   EXPECT_EQ(meter.GetDefaultValue(), 0.3);
 }
