@@ -1,0 +1,20 @@
+// The binding base a plug-in class derives from, chosen when the plug-in is
+// compiled: KT_API_VST3 for the VST3 module, KT_API_RTAS for the Pro Tools
+// module, neither for tests, benchmarks and tools.
+//
+//   class MyPlug : public IPlugBinding { ... };
+//   IPlugBinding* MakePlug();
+//
+// Every binding base takes the same constructor arguments (IPlugHeadless's).
+#pragma once
+
+#if defined(KT_API_VST3)
+#include "IPlugVST3.h"
+using IPlugBinding = IPlugVST3;
+#elif defined(KT_API_RTAS)
+#include "IPlugRTAS.h"
+using IPlugBinding = IPlugRTAS;
+#else
+#include "IPlugHeadless.h"
+using IPlugBinding = IPlugHeadless;
+#endif
