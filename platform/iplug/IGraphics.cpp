@@ -107,14 +107,14 @@ void IGraphics::PrepDraw() { SetAllControlsDirty(); }
 int IGraphics::AttachControl(IControl* pControl) {
   if (!pControl) return -1;
   mControls.emplace_back(pControl);
-  mPainted.emplace_back();
+  mPaintings.emplace_back();
   return NControls() - 1;
 }
 
 void IGraphics::AttachBackground(int id, const char* name) {
   IBitmap bitmap = LoadIBitmap(id, name, 1);
   mControls.emplace(mControls.begin(), new IBitmapControl(mPlug, 0, 0, -1, &bitmap, IChannelBlend::kBlendClobber));
-  mPainted.emplace(mPainted.begin());
+  mPaintings.emplace(mPaintings.begin());
 }
 
 IControl* IGraphics::GetControl(int idx) const {
@@ -208,7 +208,11 @@ bool IGraphics::IsDirty(IRECT* pR) {
     IControl* pControl = mControls[static_cast<size_t>(i)].get();
     if (!pControl->IsDirty()) continue;
     dirty = true;
-    area = area.Union(pControl->GetRECT()).Union(mPainted[static_cast<size_t>(i)]);
+    const Painting& painting = mPaintings[static_cast<size_t>(i)];
+    // Where a control paints is known once it has painted: until then the
+    // whole editor is repainted, so that text running past its rectangle
+    // shows whole from the first frame.
+    area = painting.mDone ? area.Union(pControl->GetRECT()).Union(painting.mRECT) : IRECT(0, 0, mWidth, mHeight);
   }
   area = area.Intersect(IRECT(0, 0, mWidth, mHeight));
   if (pR) *pR = area;
@@ -219,18 +223,23 @@ void IGraphics::Draw(const IRECT& area) {
   mClip = area.Intersect(IRECT(0, 0, mWidth, mHeight));
   for (int i = 0; i < NControls() && !mClip.Empty(); ++i) {
     IControl* pControl = mControls[static_cast<size_t>(i)].get();
-    IRECT& painted = mPainted[static_cast<size_t>(i)];
+    Painting& painting = mPaintings[static_cast<size_t>(i)];
+    IRECT& painted = painting.mRECT;
     if (!pControl->GetRECT().Union(painted).Intersects(mClip)) continue;
     // Cleaned before drawing: a flag set while the control draws (by another
     // thread, or by a later control) asks for the next repaint.
+    const bool wasDirty = pControl->IsDirty();
     pControl->SetClean();
     mTouched = IRECT();
     pControl->Draw(this);
-    // A control that meant to paint beyond the clip (text that grew, a
-    // line below its rectangle) is repainted next time over all of it.
-    if (!mClip.Contains(mTouched)) pControl->SetDirty(false);
+    // A control drawn only because it lies beneath the area paints what it
+    // painted before, so the clip cuts nothing that changed. A dirty one
+    // that meant to paint beyond the area (text that grew, a line below its
+    // rectangle) is repainted next time over all of it.
+    if (wasDirty && !mClip.Contains(mTouched)) pControl->SetDirty(false);
     // Its last painting outside the clip is still on the surface.
     painted = mClip.Contains(painted) ? mTouched : painted.Union(mTouched);
+    painting.mDone = true;
   }
   mClip = IRECT(0, 0, mWidth, mHeight);
 }

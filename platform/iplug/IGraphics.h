@@ -116,12 +116,13 @@ class IGraphics {
 
   // True when some control is flagged; *pR becomes the area to repaint: the
   // union of the dirty controls' rectangles and of what they painted last
-  // time (text may run past a rectangle), cut to the editor.
+  // time (text may run past a rectangle), cut to the editor; the whole
+  // editor while a dirty control has never painted.
   bool IsDirty(IRECT* pR);
   // Repaints `area`: every control whose rectangle or last painting meets
   // it is cleaned (IControl::SetClean) and drawn, in index order, clipped to
-  // the area. A control that now paints outside the area stays flagged, so
-  // the next repaint covers the rest.
+  // the area. A dirty control that now paints outside the area stays
+  // flagged, so the next repaint covers the rest.
   void Draw(const IRECT& area);
   // One tick of the frame-rate timer: repaints the dirty area and shows it
   // in the window when one is open. Returns the area repainted (empty when
@@ -222,8 +223,13 @@ class IGraphics {
   IRECT mClip;
   // What the control being drawn means to paint.
   IRECT mTouched;
-  // Per control, what its last Draw painted (editor thread).
-  std::vector<IRECT> mPainted;
+  // Per control, what its Draw paints (editor thread): the area it meant
+  // to paint last time, and whether it has painted at all.
+  struct Painting {
+    IRECT mRECT;
+    bool mDone = false;
+  };
+  std::vector<Painting> mPaintings;
 
   std::unique_ptr<IGraphicsWindow> mWindow;
 
