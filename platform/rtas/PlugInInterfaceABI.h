@@ -140,6 +140,7 @@ typedef struct PI_PlugInInterface {
 // The module's export: the interface table of that version, null for a
 // version the library does not know.
 typedef const PI_PlugInInterface* (*PI_GetRoutineDescriptorProc)(int32_t interfaceVersion);
+const PI_PlugInInterface* _PI_GetRoutineDescriptor(int32_t interfaceVersion);
 
 }  // extern "C"
 
