@@ -127,6 +127,13 @@ bool ParseArgs(int argc, char** argv, Options* o) {
       o->actions.push_back({a, v, w});
     } else if (std::find(std::begin(kOneArg), std::end(kOneArg), a) != std::end(kOneArg)) {
       if (!next(&v)) return false;
+      // Malformed values stop here, before anything is loaded.
+      int32_t index = 0;
+      double value = 0.0;
+      bool on = false;
+      if ((a == "--set" || a == "--set-normalised") && !ParseAssignment(v, &index, &value))
+        return false;
+      if ((a == "--bypass" || a == "--sidechain") && !ParseOnOff(v, &on)) return false;
       o->actions.push_back({a, v, ""});
     } else if (a.size() > 1 && a[0] == '-') {
       return false;
