@@ -3,6 +3,7 @@
 // ways a command line or an input file can be wrong.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -23,9 +24,12 @@ class PtsimCliTest : public ::testing::Test {
  protected:
   void SetUp() override {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir = std::string(::testing::TempDir()) + "ptsim_" + info->name();
+    // Unique per run: several people may run the tests on one machine.
+    dir = std::string(::testing::TempDir()) + "ptsim_" + info->name() + "_" +
+          std::to_string(getpid());
     std::system(("rm -rf '" + dir + "' && mkdir -p '" + dir + "'").c_str());
   }
+  void TearDown() override { std::system(("rm -rf '" + dir + "'").c_str()); }
 
   Outcome Ptsim(const std::string& args) {
     const std::string log = dir + "/log.txt";
