@@ -14,6 +14,7 @@
 #include "platform/rtas/CEffectProcessRTAS.h"
 #include "platform/rtas/CPluginControl_Linear.h"
 #include "platform/rtas/CEffectType.h"
+#include "platform/rtas/PlugInHostAccess.h"
 #include "platform/rtas/PlugInInterfaceABI.h"
 #include "platform/rtas/PlugInStemFormat.h"
 
@@ -454,6 +455,10 @@ const PI_PlugInInterface kInterface = {
 };
 
 }  // namespace
+
+CEffectProcess* PlugInHostProcessObject(PI_Process* process) {
+  return Valid(process) ? process->process.get() : nullptr;
+}
 
 extern "C" __attribute__((visibility("default"))) const PI_PlugInInterface* _PI_GetRoutineDescriptor(
     int32_t interfaceVersion) {

@@ -55,7 +55,8 @@ std::unique_ptr<PtModule> PtModule::Load(const std::string& path, EntryPath entr
   module->mEntry = entry;
   module->mHandle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!module->mHandle) {
-    if (error) *error = dlerror();
+    const char* reason = dlerror();
+    if (error) *error = reason ? reason : "cannot load the module";
     return nullptr;
   }
   const auto getInterface =
@@ -89,6 +90,8 @@ std::unique_ptr<PtModule> PtModule::Load(const std::string& path, EntryPath entr
   module->mRegisteredOpen = host.registeredOpen;
   module->mRegisteredClose = host.registeredClose;
   if (!attached) {
+    // As Windows does with a module that refuses its attach: detach, unload.
+    dllMain(module->mHandle, kPI_ProcessDetach, nullptr);
     if (error) *error = "the module refused the attach";
     return nullptr;
   }

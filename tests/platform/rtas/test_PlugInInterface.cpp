@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/rtas/PlugInHostAccess.h"
 #include "platform/rtas/PlugInInterfaceABI.h"
 #include "tests/platform/rtas/ProbeProcess.h"
 #include "tools/ptsim/PtHostLibraries.h"
@@ -117,6 +118,15 @@ TEST_F(PlugInInterfaceTest, InsertBindsTheProcessToItsTypeRateAndBlock) {
   EXPECT_EQ(Probe().typeID, MakeOSType("PrS2"));
   EXPECT_EQ(api->EffectInit(p), kNoErr);
   EXPECT_EQ(Probe().effectInits, 1);
+
+  auto* process = dynamic_cast<ProbeProcess*>(PlugInHostProcessObject(p));
+  ASSERT_NE(process, nullptr);
+  EXPECT_EQ(process->GetNumInputs(), 2);
+  EXPECT_EQ(process->GetPlugInID(), kProbePlugInID);
+  EXPECT_FALSE(process->IsSidechainConnected());
+  EXPECT_EQ(api->ConnectSidechain(p, 1), kNoErr);
+  EXPECT_TRUE(process->IsSidechainConnected());
+  EXPECT_EQ(PlugInHostProcessObject(nullptr), nullptr);
 }
 
 TEST_F(PlugInInterfaceTest, InsertRefusesBadArguments) {
