@@ -4,10 +4,11 @@
 # must carry the bundle's name), built with hidden visibility and exporting
 # only the entry points. The bundle directory is stored in the target
 # property KT_VST3_BUNDLE_DIR.
-set(KT_VST3_DIR ${CMAKE_CURRENT_LIST_DIR})
+
 
 function(kt_add_vst3_bundle target)
   cmake_parse_arguments(ARG "" "NAME" "SOURCES;LIBS" ${ARGN})
+  set(KT_VST3_DIR ${CMAKE_CURRENT_FUNCTION_LIST_DIR})
   if(NOT ARG_NAME)
     set(ARG_NAME ${target})
   endif()
