@@ -45,6 +45,8 @@ public:
   // The first class of the audio-effect category, or null.
   const ClassDescription* firstAudioClass() const;
   const std::string& path() const { return mBinary; }
+  // The dlopen handle, for callers that look up further symbols.
+  void* handle() const { return mHandle; }
 
 private:
   Vst3Module() = default;
