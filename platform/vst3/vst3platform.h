@@ -74,14 +74,15 @@ constexpr tresult kOutOfMemory = kComCompatible ? comResult(0x8007000Eu) : 6;
 // Word order (big-endian words) on non-COM platforms; on Windows the first
 // word and the two halves of the second word are stored little-endian, as a
 // GUID lies in memory.
-constexpr uint8 uidByte(uint32 l1, uint32 l2, uint32 l3, uint32 l4, int index)
+// `com` selects the order explicitly (tests check both on one machine).
+constexpr uint8 uidByte(uint32 l1, uint32 l2, uint32 l3, uint32 l4, int index, bool com = kComCompatible)
 {
   const uint32 words[4] = {l1, l2, l3, l4};
   const uint32 word = words[index / 4];
   int shift = 24 - 8 * (index % 4);  // big-endian position
-  if (kComCompatible && index < 4)
+  if (com && index < 4)
     shift = 8 * index;
-  else if (kComCompatible && index < 8)
+  else if (com && index < 8)
     shift = (index < 6 ? 16 : 0) + 8 * (index % 2);
   return static_cast<uint8>(word >> shift);
 }

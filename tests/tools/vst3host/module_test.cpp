@@ -40,8 +40,9 @@ protected:
   }
   void TearDown() override
   {
-    if (exitProc)
+    if (exitProc) {
       EXPECT_TRUE(exitProc());
+    }
     if (handle)
       dlclose(handle);
   }
