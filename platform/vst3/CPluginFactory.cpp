@@ -91,10 +91,7 @@ tresult PLUGIN_API CPluginFactory::queryInterface(const TUID iid, void** obj)
 
 uint32 PLUGIN_API CPluginFactory::release()
 {
-  const uint32 n = mRef.drop();
-  if (n == 0)
-    delete this;
-  return n;
+  return releaseObject(this, mRef);
 }
 
 const CPluginFactory::ClassEntry* CPluginFactory::entry(int32 index) const

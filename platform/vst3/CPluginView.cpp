@@ -25,10 +25,7 @@ tresult PLUGIN_API CPluginView::queryInterface(const TUID iid, void** obj)
 
 uint32 PLUGIN_API CPluginView::release()
 {
-  const uint32 n = mRef.drop();
-  if (n == 0)
-    delete this;
-  return n;
+  return releaseObject(this, mRef);
 }
 
 tresult PLUGIN_API CPluginView::isPlatformTypeSupported(FIDString)

@@ -29,10 +29,7 @@ tresult PLUGIN_API MemoryStream::queryInterface(const TUID iid, void** obj)
 
 uint32 PLUGIN_API MemoryStream::release()
 {
-  const uint32 n = mRef.drop();
-  if (n == 0)
-    delete this;
-  return n;
+  return releaseObject(this, mRef);
 }
 
 tresult PLUGIN_API MemoryStream::read(void* buffer, int32 numBytes, int32* numBytesRead)

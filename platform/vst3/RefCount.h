@@ -28,4 +28,15 @@ private:
   std::atomic<uint32> mCount{1};
 };
 
+// The release of every reference-counted object here: the last reference
+// deletes it. Answers the new count.
+template <typename T>
+uint32 releaseObject(T* object, RefCount& count)
+{
+  const uint32 n = count.drop();
+  if (n == 0)
+    delete object;
+  return n;
+}
+
 }  // namespace Steinberg

@@ -40,10 +40,7 @@ tresult PLUGIN_API SingleComponentEffect::queryInterface(const TUID iid, void** 
 
 uint32 PLUGIN_API SingleComponentEffect::release()
 {
-  const uint32 n = mRef.drop();
-  if (n == 0)
-    delete this;
-  return n;
+  return releaseObject(this, mRef);
 }
 
 tresult PLUGIN_API SingleComponentEffect::initialize(FUnknown* context)

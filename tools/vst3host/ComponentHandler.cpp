@@ -20,10 +20,7 @@ tresult PLUGIN_API ComponentHandler::queryInterface(const TUID iid, void** obj)
 
 uint32 PLUGIN_API ComponentHandler::release()
 {
-  const uint32 n = mRef.drop();
-  if (n == 0)
-    delete this;
-  return n;
+  return releaseObject(this, mRef);
 }
 
 tresult PLUGIN_API ComponentHandler::beginEdit(Vst::ParamID)

@@ -22,10 +22,7 @@ tresult PLUGIN_API HostApplication::queryInterface(const TUID iid, void** obj)
 
 uint32 PLUGIN_API HostApplication::release()
 {
-  const uint32 n = mRef.drop();
-  if (n == 0)
-    delete this;
-  return n;
+  return releaseObject(this, mRef);
 }
 
 tresult PLUGIN_API HostApplication::getName(TChar* name)

@@ -115,6 +115,7 @@ protected:
   {
     std::string error;
     ASSERT_TRUE(plugin->setupProcessing(48000, maxBlock, sampleSize, kRealtime, &error)) << error;
+    processSetupSize = sampleSize;
     ASSERT_EQ(comp()->activateBus(kAudio, kInput, 0, 1), kResultOk);
     ASSERT_EQ(comp()->activateBus(kAudio, kOutput, 0, 1), kResultOk);
     ASSERT_EQ(comp()->activateBus(kAudio, kInput, 1, sidechain ? 1 : 0), kResultOk);
@@ -128,6 +129,19 @@ protected:
     ASSERT_EQ(q->addPoint(offset, value, nullptr), kResultOk);
   }
 
+  // A host's edit: the controller's value, and the same value to the
+  // processor in a parameter flush (no audio). Needs prepare() first.
+  void automate(ParamID id, double value)
+  {
+    ASSERT_EQ(ctrl()->setParamNormalized(id, value), kResultOk);
+    ParameterChanges changes;
+    addPoint(changes, id, 0, value);
+    ProcessData flush{};
+    flush.symbolicSampleSize = processSetupSize;
+    flush.inputParameterChanges = &changes;
+    ASSERT_EQ(proc()->process(&flush), kResultOk);
+  }
+
   std::vector<uint8> controllerState()
   {
     std::vector<uint8> bytes;
@@ -137,6 +151,7 @@ protected:
   }
 
   std::unique_ptr<Vst3Plugin> plugin;
+  int32 processSetupSize = kSample32;
 };
 
 }  // namespace vst3host

@@ -29,11 +29,8 @@ constexpr int32 kStateSize = 32;
 TEST_F(StateTest, RoundTripIntoAnotherInstance)
 {
   prepare(kSample32, 32, false);
-  HostIo<float> io(32);
-  io.fill(1, 1, 0);
-  addPoint(io.changes, kGain, 0, 0.25);
-  addPoint(io.changes, kMode, 0, 1.0);
-  ASSERT_EQ(proc()->process(&io.data), kResultOk);
+  automate(kGain, 0.25);
+  automate(kMode, 1.0);
   std::vector<uint8> state;
   std::string error;
   ASSERT_TRUE(plugin->getComponentState(&state, &error)) << error;
@@ -57,14 +54,8 @@ TEST_F(StateTest, RoundTripIntoAnotherInstance)
 
 TEST_F(StateTest, ReadsFromTheCurrentPositionAndOnlyItsOwnBytes)
 {
-  ASSERT_EQ(ctrl()->setParamNormalized(kMix, 0.5), kResultOk);
-  ParameterChanges changes;  // make the processor side agree
-  addPoint(changes, kMix, 0, 0.5);
-  ProcessData flush{};
-  flush.symbolicSampleSize = kSample32;
-  flush.inputParameterChanges = &changes;
   prepare(kSample32, 32, false);
-  ASSERT_EQ(proc()->process(&flush), kResultOk);
+  automate(kMix, 0.5);
   const std::vector<uint8> state = controllerState();
 
   // A host container: 7 bytes of its own, the state, 5 bytes of the next chunk.
@@ -84,14 +75,8 @@ TEST_F(StateTest, ReadsFromTheCurrentPositionAndOnlyItsOwnBytes)
 
 TEST_F(StateTest, ShortOrForeignStreamsChangeNothing)
 {
-  ASSERT_EQ(ctrl()->setParamNormalized(kGain, 0.75), kResultOk);
-  ParameterChanges changes;
-  addPoint(changes, kGain, 0, 0.75);
-  ProcessData flush{};
-  flush.symbolicSampleSize = kSample32;
-  flush.inputParameterChanges = &changes;
   prepare(kSample32, 32, false);
-  ASSERT_EQ(proc()->process(&flush), kResultOk);
+  automate(kGain, 0.75);
   const std::vector<uint8> good = controllerState();
 
   // Another instance's valid state with gain 0.25, cut at every length.
