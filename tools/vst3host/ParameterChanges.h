@@ -12,7 +12,7 @@
 namespace kt {
 namespace vst3host {
 
-class ParamValueQueue : public Steinberg::Vst::IParamValueQueue {
+class ParamValueQueue final : public Steinberg::Vst::IParamValueQueue {
 public:
   static constexpr Steinberg::int32 kMaxPoints = 64;
 
@@ -41,7 +41,7 @@ private:
   std::vector<Point> mPoints;
 };
 
-class ParameterChanges : public Steinberg::Vst::IParameterChanges {
+class ParameterChanges final : public Steinberg::Vst::IParameterChanges {
 public:
   static constexpr Steinberg::int32 kMaxQueues = 256;
 
