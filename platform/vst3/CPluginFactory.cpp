@@ -33,7 +33,12 @@ IPluginFactory* CPluginFactory::acquireModuleFactory(CPluginFactory* (*make)())
   // destructor waits for this lock): never hand it out again.
   if (auto* current = static_cast<CPluginFactory*>(gPluginFactory); current && current->mRef.addIfAlive())
     return current;
-  CPluginFactory* created = make ? make() : nullptr;
+  CPluginFactory* created = nullptr;
+  try {
+    created = make ? make() : nullptr;
+  } catch (...) {
+    created = nullptr;  // an exception must not reach the host
+  }
   gPluginFactory = created;
   return created;
 }
@@ -154,7 +159,12 @@ tresult PLUGIN_API CPluginFactory::createInstance(FIDString cid, FIDString iid, 
   for (const ClassEntry& e : mClasses) {
     if (!iidEqual(e.info2.cid, cid))
       continue;
-    FUnknown* instance = e.create(e.context);
+    FUnknown* instance = nullptr;
+    try {
+      instance = e.create(e.context);
+    } catch (...) {
+      instance = nullptr;  // a constructor that throws (out of memory) is a failed creation
+    }
     if (!instance)
       return kNoInterface;
     void* requested = nullptr;

@@ -14,7 +14,8 @@ namespace Steinberg {
 class CPluginFactory : public IPluginFactory3 {
 public:
   // Builds a new object with one reference for the factory's caller, or
-  // answers null; context is the pointer given at registration.
+  // answers null; context is the pointer given at registration. An
+  // exception it throws counts as null.
   using CreateFunc = FUnknown* (*)(void* context);
 
   explicit CPluginFactory(const PFactoryInfo& info);

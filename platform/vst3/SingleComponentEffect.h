@@ -18,6 +18,8 @@
 // - Null pointers and indices out of range answer kInvalidArgument.
 // Thread use: everything on the host's UI thread except process and
 // setProcessing (audio thread) and the parameter value calls (any thread).
+// Overrides must not let an exception escape: every method is called
+// across the module boundary.
 #pragma once
 
 #include <atomic>

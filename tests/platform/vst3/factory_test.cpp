@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <new>
 
 #include "vst3/CPluginFactory.h"
 #include "vst3/ivstaudioprocessor.h"
@@ -44,8 +45,10 @@ int Probe::created = 0;
 
 FUnknown* createProbe(void* context)
 {
-  if (context)
+  if (context == reinterpret_cast<void*>(1))
     return nullptr;  // a create function that fails
+  if (context == reinterpret_cast<void*>(2))
+    throw std::bad_alloc();  // one whose constructor throws
   return new Probe;
 }
 
@@ -97,6 +100,12 @@ TEST(CPluginFactory, CreatesOnlyRegisteredClassesWithServedInterfaces)
   EXPECT_EQ(Probe::alive, 0);  // built, refused, destroyed
 
   EXPECT_EQ(f->createInstance(failingCid, Vst::IComponent::iid, &obj), kNoInterface);
+  EXPECT_EQ(obj, nullptr);
+  const FUID throwingCid = FUID::fromWords(5, 6, 7, 8);
+  const PClassInfo2 throwing = makeClass(throwingCid, "Throwing");
+  ASSERT_TRUE(f->registerClass(&throwing, &createProbe, reinterpret_cast<void*>(2)));
+  obj = reinterpret_cast<void*>(1);
+  EXPECT_EQ(f->createInstance(throwingCid, Vst::IComponent::iid, &obj), kNoInterface);
   EXPECT_EQ(obj, nullptr);
 
   ASSERT_EQ(f->createInstance(kCid, Vst::IComponent::iid, &obj), kResultOk);
@@ -164,6 +173,7 @@ TEST(CPluginFactory, ModuleFactoryIsSharedClearedAndRemade)
   EXPECT_EQ(gPluginFactory, d);
   d->release();
   EXPECT_EQ(CPluginFactory::acquireModuleFactory([]() -> CPluginFactory* { return nullptr; }), nullptr);
+  EXPECT_EQ(CPluginFactory::acquireModuleFactory([]() -> CPluginFactory* { throw std::bad_alloc(); }), nullptr);
 }
 
 }  // namespace
