@@ -27,26 +27,43 @@ SpeakerArrangement arrangementFor(int32 channels)
   return channels >= 64 ? ~SpeakerArrangement(0) : (SpeakerArrangement(1) << channels) - 1;
 }
 
-// One bus's host-side buffers, both sample types, allocated once.
+// One bus's host-side buffers of the sample type in use, allocated once.
 struct HostBus {
   int32 channels = 0;
+  bool wide = false;
   std::vector<float> f;
   std::vector<double> d;
   std::vector<float*> p32;
   std::vector<double*> p64;
 
-  void allocate(int32 count, int32 frames)
+  void allocate(int32 count, int32 frames, bool doubles)
   {
     channels = count;
+    wide = doubles;
     const size_t n = static_cast<size_t>(count) * static_cast<size_t>(frames);
-    f.assign(n, 0.0f);
-    d.assign(n, 0.0);
-    p32.resize(static_cast<size_t>(count));
-    p64.resize(static_cast<size_t>(count));
-    for (int32 c = 0; c < count; ++c) {
-      p32[static_cast<size_t>(c)] = f.data() + static_cast<size_t>(c) * static_cast<size_t>(frames);
-      p64[static_cast<size_t>(c)] = d.data() + static_cast<size_t>(c) * static_cast<size_t>(frames);
+    if (doubles)
+      d.assign(n, 0.0);
+    else
+      f.assign(n, 0.0f);
+    p32.assign(static_cast<size_t>(count), nullptr);
+    p64.assign(static_cast<size_t>(count), nullptr);
+    for (size_t c = 0; c < static_cast<size_t>(count); ++c) {
+      if (doubles)
+        p64[c] = d.data() + c * static_cast<size_t>(frames);
+      else
+        p32[c] = f.data() + c * static_cast<size_t>(frames);
     }
+  }
+  void set(int32 c, int32 i, float v)
+  {
+    if (wide)
+      p64[static_cast<size_t>(c)][i] = v;
+    else
+      p32[static_cast<size_t>(c)][i] = v;
+  }
+  float get(int32 c, int32 i) const
+  {
+    return wide ? static_cast<float>(p64[static_cast<size_t>(c)][i]) : p32[static_cast<size_t>(c)][i];
   }
 };
 
@@ -121,7 +138,7 @@ bool render(Vst3Plugin& plugin, const AudioData& input, const AudioData* sidecha
   auto bind = [&](std::vector<HostBus>& host, std::vector<AudioBusBuffers>& bufs,
                   const std::vector<BusDescription>& buses) {
     for (size_t i = 0; i < buses.size(); ++i) {
-      host[i].allocate(buses[i].channels, frames);
+      host[i].allocate(buses[i].channels, frames, options.sampleSize == kSample64);
       bufs[i].numChannels = buses[i].channels;
       bufs[i].silenceFlags = 0;
       if (options.sampleSize == kSample64)
@@ -185,11 +202,8 @@ bool render(Vst3Plugin& plugin, const AudioData& input, const AudioData* sidecha
     for (size_t b = 0; b < inBuses.size(); ++b) {
       const AudioData* src = b == 0 ? &input : (static_cast<int32>(b) == aux ? sidechain : nullptr);
       for (int32 c = 0; c < hostIn[b].channels; ++c)
-        for (int32 i = 0; i < n; ++i) {
-          const float v = sampleAt(src, c, pos + i);
-          hostIn[b].p32[static_cast<size_t>(c)][i] = v;
-          hostIn[b].p64[static_cast<size_t>(c)][i] = v;
-        }
+        for (int32 i = 0; i < n; ++i)
+          hostIn[b].set(c, i, sampleAt(src, c, pos + i));
     }
     context.state = ProcessContext::kTempoValid | ProcessContext::kTimeSigValid | ProcessContext::kContTimeValid |
                     ProcessContext::kProjectTimeMusicValid;
@@ -209,9 +223,7 @@ bool render(Vst3Plugin& plugin, const AudioData& input, const AudioData* sidecha
     }
     for (int32 c = 0; c < hostOut[0].channels; ++c)
       for (int32 i = 0; i < n; ++i)
-        result->output.channels[static_cast<size_t>(c)][static_cast<size_t>(pos + i)] =
-            options.sampleSize == kSample64 ? static_cast<float>(hostOut[0].p64[static_cast<size_t>(c)][i])
-                                            : hostOut[0].p32[static_cast<size_t>(c)][i];
+        result->output.channels[static_cast<size_t>(c)][static_cast<size_t>(pos + i)] = hostOut[0].get(c, i);
     for (int32 q = 0; q < outChanges.getParameterCount(); ++q) {
       IParamValueQueue* queue = outChanges.getParameterData(q);
       int32 offset = 0;

@@ -161,20 +161,20 @@ std::vector<ParamDescription> Vst3Plugin::parameters() const
 bool Vst3Plugin::findParameter(const std::string& name, ParamDescription* out) const
 {
   const std::vector<ParamDescription> params = parameters();
-  for (const auto& p : params)
-    if (p.title == name)
-      return *out = p, true;
-  for (const auto& p : params)
-    if (lower(p.title) == lower(name))
-      return *out = p, true;
-  if (name.size() > 1 && name[0] == '#') {
-    char* end = nullptr;
-    const unsigned long id = std::strtoul(name.c_str() + 1, &end, 0);
-    for (const auto& p : params)
-      if (*end == 0 && p.id == id)
-        return *out = p, true;
-  }
-  return false;
+  auto pick = [&](auto matches) {
+    const auto it = std::find_if(params.begin(), params.end(), matches);
+    if (it != params.end())
+      *out = *it;
+    return it != params.end();
+  };
+  if (pick([&](const ParamDescription& p) { return p.title == name; }) ||
+      pick([&](const ParamDescription& p) { return lower(p.title) == lower(name); }))
+    return true;
+  if (name.size() < 2 || name[0] != '#')
+    return false;
+  char* end = nullptr;
+  const unsigned long id = std::strtoul(name.c_str() + 1, &end, 0);
+  return *end == 0 && pick([&](const ParamDescription& p) { return p.id == id; });
 }
 
 bool Vst3Plugin::setupProcessing(double sampleRate, int32 maxBlock, int32 sampleSize, int32 processMode,
