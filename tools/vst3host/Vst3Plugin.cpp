@@ -86,6 +86,13 @@ bool Vst3Plugin::connect(const Vst3Module& module, std::string* error)
     if (mController->initialize(mHost) != kResultOk)
       return fail(error, "IEditController::initialize failed");
     mControllerInitialized = true;
+    // Never connect a single-component object to itself.
+    mComponentPoint = query<IConnectionPoint>(mComponent);
+    mControllerPoint = query<IConnectionPoint>(mController);
+    if (mComponentPoint && mControllerPoint) {
+      mComponentPoint->connect(mControllerPoint);
+      mControllerPoint->connect(mComponentPoint);
+    }
   }
   if (mController->setComponentHandler(mHandler) != kResultOk)
     return fail(error, "setComponentHandler refused");
@@ -101,6 +108,14 @@ bool Vst3Plugin::connect(const Vst3Module& module, std::string* error)
 Vst3Plugin::~Vst3Plugin()
 {
   stop();
+  if (mComponentPoint && mControllerPoint) {
+    mComponentPoint->disconnect(mControllerPoint);
+    mControllerPoint->disconnect(mComponentPoint);
+  }
+  if (mComponentPoint)
+    mComponentPoint->release();
+  if (mControllerPoint)
+    mControllerPoint->release();
   if (mController) {
     mController->setComponentHandler(nullptr);
     if (mControllerInitialized)

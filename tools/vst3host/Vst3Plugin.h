@@ -16,6 +16,7 @@
 #include "vst3/ivstaudioprocessor.h"
 #include "vst3/ivstcomponent.h"
 #include "vst3/ivsteditcontroller.h"
+#include "vst3/ivsthostapplication.h"
 
 namespace kt {
 namespace vst3host {
@@ -79,6 +80,9 @@ private:
   Steinberg::Vst::IComponent* mComponent = nullptr;
   Steinberg::Vst::IAudioProcessor* mProcessor = nullptr;
   Steinberg::Vst::IEditController* mController = nullptr;
+  // Two-object plug-ins talk through these; null for single-component ones.
+  Steinberg::Vst::IConnectionPoint* mComponentPoint = nullptr;
+  Steinberg::Vst::IConnectionPoint* mControllerPoint = nullptr;
   bool mComponentInitialized = false;
   bool mSingle = false;
   bool mControllerInitialized = false;
