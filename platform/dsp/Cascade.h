@@ -4,6 +4,8 @@
 
 #include <complex>
 #include <cstring>
+#include <type_traits>
+#include <utility>
 
 #include "platform/dsp/Biquad.h"
 
@@ -103,17 +105,39 @@ inline T StepFirstOrderII(const Coefs<T>& c, StateII<T>& s, T x) {
   return y;
 }
 
-template <int NumStages, bool LastIsFirstOrder, class T>
-inline T RunI(const Coefs<T>* c, StateI<T>* s, T x) {
-  for (int k = 0; k < NumStages; ++k)
-    x = (LastIsFirstOrder && k == NumStages - 1) ? StepFirstOrderI(c[k], s[k], x) : StepI(c[k], s[k], x);
+// The stages unrolled at compile time, so that every coefficient and history
+// value of a cascade can stay in a register across a loop.
+template <int K, int NumStages, bool LastIsFirstOrder, class T>
+inline T StageI(const Coefs<T>* c, StateI<T>* s, T x) {
+  if constexpr (LastIsFirstOrder && K == NumStages - 1)
+    return StepFirstOrderI(c[K], s[K], x);
+  else
+    return StepI(c[K], s[K], x);
+}
+template <int K, int NumStages, bool LastIsFirstOrder, class T>
+inline T StageII(const Coefs<T>* c, StateII<T>* s, T x) {
+  if constexpr (LastIsFirstOrder && K == NumStages - 1)
+    return StepFirstOrderII(c[K], s[K], x);
+  else
+    return StepII(c[K], s[K], x);
+}
+template <int NumStages, bool LastIsFirstOrder, class T, int... K>
+inline T RunI(const Coefs<T>* c, StateI<T>* s, T x, std::integer_sequence<int, K...>) {
+  ((x = StageI<K, NumStages, LastIsFirstOrder>(c, s, x)), ...);
+  return x;
+}
+template <int NumStages, bool LastIsFirstOrder, class T, int... K>
+inline T RunII(const Coefs<T>* c, StateII<T>* s, T x, std::integer_sequence<int, K...>) {
+  ((x = StageII<K, NumStages, LastIsFirstOrder>(c, s, x)), ...);
   return x;
 }
 template <int NumStages, bool LastIsFirstOrder, class T>
+inline T RunI(const Coefs<T>* c, StateI<T>* s, T x) {
+  return RunI<NumStages, LastIsFirstOrder>(c, s, x, std::make_integer_sequence<int, NumStages>{});
+}
+template <int NumStages, bool LastIsFirstOrder, class T>
 inline T RunII(const Coefs<T>* c, StateII<T>* s, T x) {
-  for (int k = 0; k < NumStages; ++k)
-    x = (LastIsFirstOrder && k == NumStages - 1) ? StepFirstOrderII(c[k], s[k], x) : StepII(c[k], s[k], x);
-  return x;
+  return RunII<NumStages, LastIsFirstOrder>(c, s, x, std::make_integer_sequence<int, NumStages>{});
 }
 
 }  // namespace detail
@@ -129,92 +153,112 @@ class CascadeFilter : public Cascade<MaxOrder> {
   using Cascade<MaxOrder>::kNumStages;
   using Cascade<MaxOrder>::kLastIsFirstOrder;
 
-  void ProcessI(int nFrames, double* dest, int skip = 0) {
-    if (nFrames <= 0) return;
-#if defined(__GNUC__)
-    if constexpr (Channels == 2) {
-      run<detail::Pair, detail::StateI>(nFrames, dest, skip, historyI, [](auto& c, auto& s, auto x) {
-        return detail::RunI<kNumStages, kLastIsFirstOrder>(c, s, x);
-      });
-      return;
+  // Runs the filter one frame at a time inside a caller's loop, on local
+  // copies of the coefficients and history (so that they live in
+  // registers); Finish writes the history back. Do not touch the filter
+  // between construction and Finish. The operations are those of
+  // ProcessI/ProcessII, which are built on it.
+  template <bool FormII>
+  class FrameRunner {
+   public:
+    explicit FrameRunner(CascadeFilter& f) : filter(f) {
+      for (int k = 0; k < kNumStages; ++k) c[k] = detail::Broadcast<T>(f.stages[k]);
+      for (int lane = 0; lane < kLanes; ++lane)
+        for (int k = 0; k < kNumStages; ++k) s[lane][k] = load(f.history(std::bool_constant<FormII>{}), lane, k);
     }
-#endif
-    for (int ch = 0; ch < Channels; ++ch)
-      runChannel<detail::StateI>(ch, nFrames, dest, skip, historyI, [](auto& c, auto& s, auto x) {
-        return detail::RunI<kNumStages, kLastIsFirstOrder>(c, s, x);
-      });
-  }
+    // Filters one frame of Channels samples in place.
+    void Process(double* frame) {
+      if constexpr (kPaired) {
+        T x;
+        std::memcpy(&x, frame, sizeof x);
+        x = run(s[0], x);
+        std::memcpy(frame, &x, sizeof x);
+      } else {
+        for (int lane = 0; lane < kLanes; ++lane) frame[lane] = run(s[lane], frame[lane]);
+      }
+    }
+    void Finish() {
+      for (int lane = 0; lane < kLanes; ++lane)
+        for (int k = 0; k < kNumStages; ++k) store(s[lane][k], filter.history(std::bool_constant<FormII>{}), lane, k);
+    }
 
-  void ProcessII(int nFrames, double* dest, int skip = 0) {
-    if (nFrames <= 0) return;
+   private:
 #if defined(__GNUC__)
-    if constexpr (Channels == 2) {
-      run<detail::Pair, detail::StateII>(nFrames, dest, skip, historyII, [](auto& c, auto& s, auto x) {
-        return detail::RunII<kNumStages, kLastIsFirstOrder>(c, s, x);
-      });
-      return;
-    }
+    // Two channels share one register pair.
+    static constexpr bool kPaired = Channels == 2;
+    using T = std::conditional_t<kPaired, detail::Pair, double>;
+#else
+    static constexpr bool kPaired = false;
+    using T = double;
 #endif
-    for (int ch = 0; ch < Channels; ++ch)
-      runChannel<detail::StateII>(ch, nFrames, dest, skip, historyII, [](auto& c, auto& s, auto x) {
-        return detail::RunII<kNumStages, kLastIsFirstOrder>(c, s, x);
-      });
-  }
+    static constexpr int kLanes = kPaired ? 1 : Channels;
+    template <class U>
+    using State = std::conditional_t<FormII, detail::StateII<U>, detail::StateI<U>>;
+    using History = State<double>[Channels][kNumStages];
+
+    T run(State<T>* st, T x) const {
+      if constexpr (FormII)
+        return detail::RunII<kNumStages, kLastIsFirstOrder>(c, st, x);
+      else
+        return detail::RunI<kNumStages, kLastIsFirstOrder>(c, st, x);
+    }
+
+    static State<T> load(const History& h, int lane, int k) {
+      if constexpr (kPaired) {
+        State<T> st;
+        for (int m = 0; m < kMembers; ++m) member(st, m) = T{member(h[0][k], m), member(h[1][k], m)};
+        return st;
+      } else {
+        (void)lane;
+        return h[lane][k];
+      }
+    }
+    static void store(const State<T>& st, History& h, int lane, int k) {
+      if constexpr (kPaired) {
+        for (int m = 0; m < kMembers; ++m) {
+          member(h[0][k], m) = member(st, m)[0];
+          member(h[1][k], m) = member(st, m)[1];
+        }
+      } else {
+        h[lane][k] = st;
+      }
+    }
+    // History members by position: x1, x2, y1, y2 or w1, w2.
+    static constexpr int kMembers = FormII ? 2 : 4;
+    template <class S>
+    static auto& member(S& st, int m) {
+      if constexpr (FormII)
+        return m == 0 ? st.w1 : st.w2;
+      else
+        return m == 0 ? st.x1 : m == 1 ? st.x2 : m == 2 ? st.y1 : st.y2;
+    }
+
+    CascadeFilter& filter;
+    detail::Coefs<T> c[kNumStages];
+    State<T> s[kLanes][kNumStages];
+  };
+  using FrameRunnerI = FrameRunner<false>;
+  using FrameRunnerII = FrameRunner<true>;
+
+  void ProcessI(int nFrames, double* dest, int skip = 0) { process<false>(nFrames, dest, skip); }
+  void ProcessII(int nFrames, double* dest, int skip = 0) { process<true>(nFrames, dest, skip); }
 
  private:
   using Cascade<MaxOrder>::stages;
 
-  // The loops work on local copies of coefficients and history so that the
-  // compiler keeps them in registers; the history is written back once.
-  template <template <class> class State, class Step>
-  void runChannel(int ch, int nFrames, double* dest, int skip, State<double> (&history)[Channels][kNumStages],
-                  Step step) {
-    detail::Coefs<double> c[kNumStages];
-    State<double> s[kNumStages];
-    for (int k = 0; k < kNumStages; ++k) {
-      c[k] = detail::Broadcast<double>(stages[k]);
-      s[k] = history[ch][k];
-    }
-    double* p = dest + ch;
+  template <bool FormII>
+  void process(int nFrames, double* dest, int skip) {
+    if (nFrames <= 0) return;
+    FrameRunner<FormII> runner(*this);
     const int stride = Channels + skip;
-    for (int i = 0; i < nFrames; ++i, p += stride) *p = step(c, s, *p);
-    for (int k = 0; k < kNumStages; ++k) history[ch][k] = s[k];
+    for (int i = 0; i < nFrames; ++i, dest += stride) runner.Process(dest);
+    runner.Finish();
   }
 
-#if defined(__GNUC__)
-  template <class T, template <class> class State, class Step>
-  void run(int nFrames, double* dest, int skip, State<double> (&history)[Channels][kNumStages], Step step) {
-    detail::Coefs<T> c[kNumStages];
-    State<T> s[kNumStages];
-    for (int k = 0; k < kNumStages; ++k) {
-      c[k] = detail::Broadcast<T>(stages[k]);
-      s[k] = pack(history[0][k], history[1][k]);
-    }
-    const int stride = Channels + skip;
-    for (int i = 0; i < nFrames; ++i, dest += stride) {
-      T x;
-      std::memcpy(&x, dest, sizeof x);
-      x = step(c, s, x);
-      std::memcpy(dest, &x, sizeof x);
-    }
-    for (int k = 0; k < kNumStages; ++k) unpack(s[k], history[0][k], history[1][k]);
-  }
-
-  static detail::StateI<detail::Pair> pack(const detail::StateI<double>& l, const detail::StateI<double>& r) {
-    return {detail::Pair{l.x1, r.x1}, detail::Pair{l.x2, r.x2}, detail::Pair{l.y1, r.y1}, detail::Pair{l.y2, r.y2}};
-  }
-  static detail::StateII<detail::Pair> pack(const detail::StateII<double>& l, const detail::StateII<double>& r) {
-    return {detail::Pair{l.w1, r.w1}, detail::Pair{l.w2, r.w2}};
-  }
-  static void unpack(const detail::StateI<detail::Pair>& s, detail::StateI<double>& l, detail::StateI<double>& r) {
-    l = {s.x1[0], s.x2[0], s.y1[0], s.y2[0]};
-    r = {s.x1[1], s.x2[1], s.y1[1], s.y2[1]};
-  }
-  static void unpack(const detail::StateII<detail::Pair>& s, detail::StateII<double>& l, detail::StateII<double>& r) {
-    l = {s.w1[0], s.w2[0]};
-    r = {s.w1[1], s.w2[1]};
-  }
-#endif
+  auto& history(std::false_type) { return historyI; }
+  auto& history(std::true_type) { return historyII; }
+  template <bool FormII>
+  friend class FrameRunner;
 
   detail::StateI<double> historyI[Channels][kNumStages] = {};
   detail::StateII<double> historyII[Channels][kNumStages] = {};
