@@ -55,10 +55,6 @@ void VCACompressor::setRelease(float x) {
   releaseCoef = timeCoef(workingRate(), releaseMs);
 }
 
-void VCACompressor::process(double* main, int nFrames, double* sidechain) {
-  model_frame::process(*this, main, nFrames, sidechain, kAddsOffset);
-}
-
 void VCACompressor::upsample(double* in, double* out, int nFrames, bool sidechain) {
   model_frame::upsample(sidechain ? sidechainUpsampleFilter : upsampleFilter, in, out, nFrames, oversamplingFactor);
 }
@@ -67,31 +63,32 @@ void VCACompressor::downsample(double* in, double* out, int nOversampledFrames) 
   model_frame::downsample(downsampleFilter, in, out, nOversampledFrames, oversamplingFactor);
 }
 
-void VCACompressor::compress(double* main, double* sidechain, int nFrames) {
-  gainReduction = 1.0;
-  if (nFrames <= 0) return;
+// The gain computer's per-frame step, with state and settings in locals for
+// the loop; finish writes them back once.
+class VCACompressor::GainLoop {
+ public:
+  explicit GainLoop(VCACompressor& model)
+      : m(model),
+        atk(model.attackCoef),
+        rel(model.releaseCoef),
+        rms(model.rmsCoef),
+        rmsIn(1.0 - model.rmsCoef),
+        thr(model.threshold),
+        rat(model.ratio),
+        offset(model.rightGainOffset),
+        offsetRight(model.analogue && model.stereo),
+        external(model.externalSidechain),
+        highPass(model.sidechainFreq > 0.0),
+        g(model.gain),
+        env(model.envelope),
+        ms(model.meanSquare),
+        hp(model.sidechainFilter) {}
 
-  // State and settings in locals for the loop; written back once.
-  double g = gain, env = envelope, ms = meanSquare, smallest = 1.0;
-  const double atk = attackCoef, rel = releaseCoef, rms = rmsCoef, rmsIn = 1.0 - rmsCoef;
-  const double thr = threshold, rat = ratio;
-  const bool offsetRight = analogue && stereo;
-  const double offset = rightGainOffset;
-  const bool external = externalSidechain;
-  const bool highPass = sidechainFreq > 0.0;
-  model_frame::SidechainFilter hp = sidechainFilter;
-
-  for (int i = 0; i < nFrames; ++i, main += 2) {
-    const double inL = main[0], inR = main[1];
-    main[0] = g * inL;
-    main[1] = (offsetRight ? offset + g : g) * inR;
-    double d;
-    if (external) {
-      d = (sidechain[0] + sidechain[1]) * 0.5;
-      sidechain += 2;
-    } else {
-      d = (inL + inR) * 0.5;
-    }
+  void frame(double* io, const double* side) {
+    const double inL = io[0], inR = io[1];
+    io[0] = g * inL;
+    io[1] = (offsetRight ? offset + g : g) * inR;
+    double d = external ? (side[0] + side[1]) * 0.5 : (inL + inR) * 0.5;
     if (highPass) hp.ProcessI(1, &d, 0);
     d = std::fabs(d);
     ms = d * d * rmsIn + ms * rms;
@@ -105,9 +102,28 @@ void VCACompressor::compress(double* main, double* sidechain, int nFrames) {
     if (smallest > g) smallest = g;
   }
 
-  gain = g;
-  envelope = env;
-  meanSquare = ms;
-  gainReduction = smallest;
-  if (highPass) sidechainFilter = hp;
+  void finish() {
+    m.gain = g;
+    m.envelope = env;
+    m.meanSquare = ms;
+    m.gainReduction = smallest;
+    if (highPass) m.sidechainFilter = hp;
+  }
+
+ private:
+  VCACompressor& m;
+  const double atk, rel, rms, rmsIn, thr, rat, offset;
+  const bool offsetRight, external, highPass;
+  double g, env, ms, smallest = 1.0;
+  model_frame::SidechainFilter hp;
+};
+
+void VCACompressor::process(double* main, int nFrames, double* sidechain) {
+  model_frame::process<GainLoop>(*this, main, nFrames, sidechain, kAddsOffset);
+}
+
+void VCACompressor::compress(double* main, double* sidechain, int nFrames) {
+  gainReduction = 1.0;
+  if (nFrames <= 0) return;
+  model_frame::runGainLoop<GainLoop>(*this, main, sidechain, nFrames);
 }

@@ -65,5 +65,6 @@ class VCACompressor {
   bool oversampling = false;
 
  private:
+  class GainLoop;
   int workingRate() const { return oversampling ? sampleRate * oversamplingFactor : sampleRate; }
 };

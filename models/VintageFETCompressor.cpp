@@ -52,10 +52,6 @@ void VintageFETCompressor::setRelease(float x) {
   releaseCoef = timeCoef(workingRate(), releaseMs);
 }
 
-void VintageFETCompressor::process(double* main, int nFrames, double* sidechain) {
-  model_frame::process(*this, main, nFrames, sidechain, kAddsOffset);
-}
-
 void VintageFETCompressor::upsample(double* in, double* out, int nFrames, bool sidechain) {
   model_frame::upsample(sidechain ? sidechainUpsampleFilter : upsampleFilter, in, out, nFrames, oversamplingFactor);
 }
@@ -64,32 +60,33 @@ void VintageFETCompressor::downsample(double* in, double* out, int nOversampledF
   model_frame::downsample(downsampleFilter, in, out, nOversampledFrames, oversamplingFactor);
 }
 
-void VintageFETCompressor::compress(double* main, double* sidechain, int nFrames) {
-  const double scale = (threshold * ratio) * 400.0;
-  gainReduction = 1.0;
-  if (nFrames <= 0) return;
+// The gain computer's per-frame step, with state and settings in locals for
+// the loop; finish writes them back once.
+class VintageFETCompressor::GainLoop {
+ public:
+  explicit GainLoop(VintageFETCompressor& model)
+      : m(model),
+        scale((model.threshold * model.ratio) * 400.0),
+        atk(model.attackCoef),
+        rel(model.releaseCoef),
+        offset(model.rightGainOffset),
+        offsetRight(model.analogue && model.stereo),
+        external(model.externalSidechain),
+        highPass(model.sidechainFreq > 0.0),
+        g(model.gain),
+        env(model.envelope),
+        det(model.detector),
+        hp(model.sidechainFilter) {}
 
-  // State and settings in locals for the loop; written back once.
-  double g = gain, env = envelope, det = detector, smallest = 1.0;
-  const double atk = attackCoef, rel = releaseCoef;
-  const bool offsetRight = analogue && stereo;
-  const double offset = rightGainOffset;
-  const bool external = externalSidechain;
-  const bool highPass = sidechainFreq > 0.0;
-  model_frame::SidechainFilter hp = sidechainFilter;
-
-  for (int i = 0; i < nFrames; ++i, main += 2) {
-    const double l = g * main[0];
-    main[0] = l;
+  void frame(double* io, const double* side) {
+    const double l = g * io[0];
+    io[0] = l;
     det = l;
     const double gr = offsetRight ? offset + g : g;
-    const double r = gr * main[1];
-    main[1] = r;
+    const double r = gr * io[1];
+    io[1] = r;
     det = det + r;
-    if (external) {
-      det = (sidechain[0] + sidechain[1]) * 0.5;
-      sidechain += 2;
-    }
+    if (external) det = (side[0] + side[1]) * 0.5;
     if (highPass) hp.ProcessI(1, &det, 0);
     det = std::fabs(det * scale);
     const double c = det > env ? atk : rel;
@@ -101,9 +98,28 @@ void VintageFETCompressor::compress(double* main, double* sidechain, int nFrames
     if (smallest > g) smallest = g;
   }
 
-  gain = g;
-  envelope = env;
-  detector = det;
-  gainReduction = smallest;
-  if (highPass) sidechainFilter = hp;
+  void finish() {
+    m.gain = g;
+    m.envelope = env;
+    m.detector = det;
+    m.gainReduction = smallest;
+    if (highPass) m.sidechainFilter = hp;
+  }
+
+ private:
+  VintageFETCompressor& m;
+  const double scale, atk, rel, offset;
+  const bool offsetRight, external, highPass;
+  double g, env, det, smallest = 1.0;
+  model_frame::SidechainFilter hp;
+};
+
+void VintageFETCompressor::process(double* main, int nFrames, double* sidechain) {
+  model_frame::process<GainLoop>(*this, main, nFrames, sidechain, kAddsOffset);
+}
+
+void VintageFETCompressor::compress(double* main, double* sidechain, int nFrames) {
+  gainReduction = 1.0;
+  if (nFrames <= 0) return;
+  model_frame::runGainLoop<GainLoop>(*this, main, sidechain, nFrames);
 }

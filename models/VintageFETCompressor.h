@@ -63,5 +63,6 @@ class VintageFETCompressor {
   double sidechainFreq = 0.0;  // Hz; 0 switches the detector high-pass off
 
  private:
+  class GainLoop;
   int workingRate() const { return oversampling ? sampleRate * oversamplingFactor : sampleRate; }
 };

@@ -56,10 +56,6 @@ void VintageOptoCompressor::setSidechainFilter(float x) {
   model_frame::designSidechain(sidechainFilter, sidechainFreq, workingRate());
 }
 
-void VintageOptoCompressor::process(double* main, int nFrames, double* sidechain) {
-  model_frame::process(*this, main, nFrames, sidechain, kAddsOffset);
-}
-
 void VintageOptoCompressor::upsample(double* in, double* out, int nFrames, bool sidechain) {
   model_frame::upsample(sidechain ? sidechainUpsampleFilter : upsampleFilter, in, out, nFrames, oversamplingFactor);
 }
@@ -68,32 +64,35 @@ void VintageOptoCompressor::downsample(double* in, double* out, int nOversampled
   model_frame::downsample(downsampleFilter, in, out, nOversampledFrames, oversamplingFactor);
 }
 
-void VintageOptoCompressor::compress(double* main, double* sidechain, int nFrames) {
-  detectorScale = threshold * 450.0;
-  gainReduction = 1.0;
-  if (nFrames <= 0) return;
+// The gain computer's per-frame step, with state and settings in locals for
+// the loop; finish writes them back once. The detector scale is taken from
+// the threshold when the loop starts.
+class VintageOptoCompressor::GainLoop {
+ public:
+  explicit GainLoop(VintageOptoCompressor& model)
+      : m(model),
+        atk(model.attackCoef),
+        fast(model.fastReleaseCoef),
+        slow(model.slowReleaseCoef),
+        scale(model.detectorScale = model.threshold * 450.0),
+        offset(model.rightGainOffset),
+        offsetRight(model.analogue && model.stereo),
+        external(model.externalSidechain),
+        highPass(model.sidechainFreq > 0.0),
+        g(model.gain),
+        env(model.envelope),
+        level(model.releaseLevel),
+        coef(model.currentCoef),
+        rising(model.attacking),
+        hp(model.sidechainFilter),
+        shelf(model.detectorShelf) {}
 
-  // State and settings in locals for the loop; written back once.
-  double g = gain, env = envelope, level = releaseLevel, coef = currentCoef, smallest = 1.0;
-  bool rising = attacking;
-  const double atk = attackCoef, fast = fastReleaseCoef, slow = slowReleaseCoef, scale = detectorScale;
-  const bool offsetRight = analogue && stereo;
-  const double offset = rightGainOffset;
-  const bool external = externalSidechain;
-  const bool highPass = sidechainFreq > 0.0;
-  model_frame::SidechainFilter hp = sidechainFilter;
-  Dsp::BiquadHighShelf<1> shelf = detectorShelf;
-
-  for (int i = 0; i < nFrames; ++i, main += 2) {
-    const double l = g * main[0];
-    main[0] = l;
-    const double r = offsetRight ? (offset + g) * main[1] : main[1] * g;
-    main[1] = r;
-    double d = r + l;
-    if (external) {
-      d = (sidechain[1] + sidechain[0]) * 0.5;
-      sidechain += 2;
-    }
+  void frame(double* io, const double* side) {
+    const double l = g * io[0];
+    io[0] = l;
+    const double r = offsetRight ? (offset + g) * io[1] : io[1] * g;
+    io[1] = r;
+    double d = external ? (side[1] + side[0]) * 0.5 : r + l;
     if (highPass) hp.ProcessI(1, &d, 0);
     shelf.ProcessI(1, &d, 0);
     const double x = std::fabs(d * scale);
@@ -112,12 +111,34 @@ void VintageOptoCompressor::compress(double* main, double* sidechain, int nFrame
     if (smallest > g) smallest = g;
   }
 
-  gain = g;
-  envelope = env;
-  releaseLevel = level;
-  currentCoef = coef;
-  attacking = rising;
-  gainReduction = smallest;
-  if (highPass) sidechainFilter = hp;
-  detectorShelf = shelf;
+  void finish() {
+    m.gain = g;
+    m.envelope = env;
+    m.releaseLevel = level;
+    m.currentCoef = coef;
+    m.attacking = rising;
+    m.gainReduction = smallest;
+    if (highPass) m.sidechainFilter = hp;
+    m.detectorShelf = shelf;
+  }
+
+ private:
+  VintageOptoCompressor& m;
+  const double atk, fast, slow, scale, offset;
+  const bool offsetRight, external, highPass;
+  double g, env, level, coef, smallest = 1.0;
+  bool rising;
+  model_frame::SidechainFilter hp;
+  Dsp::BiquadHighShelf<1> shelf;
+};
+
+void VintageOptoCompressor::process(double* main, int nFrames, double* sidechain) {
+  model_frame::process<GainLoop>(*this, main, nFrames, sidechain, kAddsOffset);
+}
+
+void VintageOptoCompressor::compress(double* main, double* sidechain, int nFrames) {
+  detectorScale = threshold * 450.0;
+  gainReduction = 1.0;
+  if (nFrames <= 0) return;
+  model_frame::runGainLoop<GainLoop>(*this, main, sidechain, nFrames);
 }

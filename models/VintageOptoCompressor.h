@@ -62,5 +62,6 @@ class VintageOptoCompressor {
   double osSidechainBuffer[2 * model_frame::kOversampledFrames] = {};
 
  private:
+  class GainLoop;
   int workingRate() const { return oversampling ? sampleRate * oversamplingFactor : sampleRate; }
 };

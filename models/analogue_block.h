@@ -15,6 +15,35 @@ class dc_blocker {
   // Filters nFrames interleaved stereo frames in place; nFrames <= 0 does nothing.
   void process(double* block, int nFrames);
 
+  // The same filter one frame at a time, history in locals until Finish.
+  class FrameRunner {
+   public:
+    explicit FrameRunner(dc_blocker& d)
+        : owner(d), b0(d.b0), b1(d.b1), a1(d.a1), xl(d.x1[0]), xr(d.x1[1]), yl(d.y1[0]), yr(d.y1[1]) {}
+    // Left first, then right; the input carries its own 1e-23 offset.
+    void Process(double* frame) {
+      const double l = frame[0] + 1e-23;
+      yl = (b0 * l + b1 * xl) + a1 * yl;
+      xl = l;
+      frame[0] = yl;
+      const double r = frame[1] + 1e-23;
+      yr = (b0 * r + b1 * xr) + a1 * yr;
+      xr = r;
+      frame[1] = yr;
+    }
+    void Finish() {
+      owner.x1[0] = xl;
+      owner.x1[1] = xr;
+      owner.y1[0] = yl;
+      owner.y1[1] = yr;
+    }
+
+   private:
+    dc_blocker& owner;
+    const double b0, b1, a1;
+    double xl, xr, yl, yr;
+  };
+
   double y1[2] = {0.0, 0.0};  // previous output, left and right
   double x1[2] = {0.0, 0.0};  // previous input (with its offset), left and right
   double b0 = 0.0;

@@ -40,39 +40,93 @@ inline void addOffset(double* block, int nFrames) {
   for (int i = 0; i < 2 * nFrames; ++i) block[i] += 1e-24;
 }
 
+// The gain computer over nFrames frames of main: Loop is the model's
+// per-frame step. The sidechain is read, a frame per frame, only while the
+// model takes its detector from it.
+template <class Loop, class Model>
+void runGainLoop(Model& m, double* main, const double* sidechain, int nFrames) {
+  Loop loop(m);
+  const bool external = m.externalSidechain;
+  for (int i = 0; i < nFrames; ++i) loop.frame(main + 2 * i, external ? sidechain + 2 * i : nullptr);
+  loop.finish();
+}
+
+// The oversampled chain at factor 3 frame by frame: for each host frame the
+// three raised frames pass the anti-imaging filter, the gain computer and
+// the anti-aliasing filter before the next host frame starts. Every filter
+// and the gain computer see the same samples in the same order as upsample,
+// compress and downsample over the whole block, so the output is the same;
+// interleaved, the CPU overlaps the filters with the serial gain loop, and
+// no work buffer limits the block length.
+template <class Loop, class Model>
+void runOversampledByFrame(Model& m, double* main, const double* sidechain, int nFrames) {
+  constexpr int f = 3;
+  const double gain = f;
+  ResamplingFilter::FrameRunnerII up(m.upsampleFilter), sideUp(m.sidechainUpsampleFilter), down(m.downsampleFilter);
+  const bool external = m.externalSidechain;
+  Loop loop(m);
+  double raised[2 * f], side[2 * f] = {};
+  for (int i = 0; i < nFrames; ++i, main += 2) {
+    raised[0] = gain * main[0];
+    raised[1] = gain * main[1];
+    for (int k = 2; k < 2 * f; ++k) raised[k] = 0.0;
+    for (int k = 0; k < f; ++k) up.Process(raised + 2 * k);
+    if (external) {
+      const double* s = sidechain + 2 * i;
+      side[0] = gain * s[0];
+      side[1] = gain * s[1];
+      for (int k = 2; k < 2 * f; ++k) side[k] = 0.0;
+      for (int k = 0; k < f; ++k) sideUp.Process(side + 2 * k);
+    }
+    for (int k = 0; k < f; ++k) loop.frame(raised + 2 * k, side + 2 * k);
+    for (int k = 0; k < f; ++k) down.Process(raised + 2 * k);
+    main[0] = raised[0];
+    main[1] = raised[1];
+  }
+  up.Finish();
+  sideUp.Finish();
+  down.Finish();
+  loop.finish();
+}
+
 // One host block through a model: the analogue stage, the model's 1e-24
 // offset, then the gain computer at the host rate or between upsampling and
-// downsampling. A block longer than the work buffers take runs as
-// consecutive pieces: every step carries its state across calls, so the
-// output is that of one run, and gainReduction is the smallest gain of the
-// whole block. nFrames <= 0 leaves the block alone and reports 1.0.
-template <class Model>
+// downsampling. nFrames <= 0 leaves the block alone and reports 1.0.
+// Any length is taken: should the factor ever differ from 3, the block runs
+// through the work buffers as consecutive pieces that fit them, which gives
+// the output of one run since every step carries its state across calls.
+// gainReduction is the smallest gain of the whole block.
+template <class Loop, class Model>
 void process(Model& m, double* main, int nFrames, double* sidechain, bool addsOffset) {
   if (nFrames <= 0) {
     m.gainReduction = 1.0;
     return;
   }
+  if (m.analogue) {
+    m.analogueStage.setStereo(m.stereo);
+    m.analogueStage.process(main, nFrames);
+  }
+  if (addsOffset) addOffset(main, nFrames);
+  if (!m.oversampling) {
+    m.gainReduction = 1.0;
+    runGainLoop<Loop>(m, main, sidechain, nFrames);
+    return;
+  }
   const int f = m.oversamplingFactor;
-  const int maxPiece = m.oversampling ? kOversampledFrames / f : nFrames;
+  if (f == 3) {
+    runOversampledByFrame<Loop>(m, main, sidechain, nFrames);
+    return;
+  }
+  const int maxPiece = kOversampledFrames / f;
   double smallest = 1.0;
   for (int done = 0; done < nFrames;) {
     const int n = std::min(maxPiece, nFrames - done);
     double* block = main + 2 * done;
-    double* side = sidechain ? sidechain + 2 * done : nullptr;
-    if (m.analogue) {
-      m.analogueStage.setStereo(m.stereo);
-      m.analogueStage.process(block, n);
-    }
-    if (addsOffset) addOffset(block, n);
-    if (m.oversampling) {
-      m.upsample(block, m.osBuffer, n, false);
-      if (m.externalSidechain) m.upsample(side, m.osSidechainBuffer, n, true);
-      m.compress(m.osBuffer, m.osSidechainBuffer, f * n);
-      m.downsample(m.osBuffer, block, f * n);
-    } else {
-      m.compress(block, side, n);
-    }
-    if (m.gainReduction < smallest) smallest = m.gainReduction;
+    m.upsample(block, m.osBuffer, n, false);
+    if (m.externalSidechain) m.upsample(sidechain + 2 * done, m.osSidechainBuffer, n, true);
+    m.compress(m.osBuffer, m.osSidechainBuffer, f * n);
+    m.downsample(m.osBuffer, block, f * n);
+    smallest = std::min(smallest, m.gainReduction);
     done += n;
   }
   m.gainReduction = smallest;

@@ -35,14 +35,14 @@ class Cascade {
   Biquad stages[kNumStages];
 };
 
-namespace detail {
-
 #if defined(__GNUC__)
 // Two doubles in one SSE2 register: the two channels of an interleaved
 // stereo frame run through the same operations at once, lane by lane, with
 // the same IEEE results as two scalar runs.
 typedef double Pair __attribute__((vector_size(16)));
 #endif
+
+namespace detail {
 
 template <class T>
 struct Coefs {
@@ -186,7 +186,7 @@ class CascadeFilter : public Cascade<MaxOrder> {
 #if defined(__GNUC__)
     // Two channels share one register pair.
     static constexpr bool kPaired = Channels == 2;
-    using T = std::conditional_t<kPaired, detail::Pair, double>;
+    using T = std::conditional_t<kPaired, Pair, double>;
 #else
     static constexpr bool kPaired = false;
     using T = double;

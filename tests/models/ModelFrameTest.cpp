@@ -150,6 +150,40 @@ TYPED_TEST(ModelFrame, LongBlocksEqualOneRunInPieces) {
   }
 }
 
+TYPED_TEST(ModelFrame, OversampledChainEqualsItsBlockSteps) {
+  // process runs the raised block frame by frame; the same model driven
+  // through its analogue stage, upsample, compress and downsample over the
+  // whole block must give the same bits.
+  for (bool external : {false, true}) {
+    auto fused = this->ready(true, false);
+    fused->setStereo(true);
+    fused->analogue = true;
+    fused->externalSidechain = external;
+    fused->setSidechainFilter(0.3f);
+    auto steps = std::make_unique<TypeParam>(*fused);
+    const int n = 5461;  // the most the work buffers take
+    const std::vector<double> in = program(n), side = program(n, 0.5);
+    std::vector<double> a = in, b = in, sa = side, sb = side;
+    for (int rep = 0; rep < 2; ++rep) {
+      fused->process(a.data(), n, sa.data());
+      steps->analogueStage.setStereo(true);
+      steps->analogueStage.process(b.data(), n);
+      if (addsOffset(static_cast<TypeParam*>(nullptr))) {
+        for (double& v : b) v += 1e-24;
+      }
+      steps->upsample(b.data(), steps->osBuffer, n, false);
+      if (external) steps->upsample(sb.data(), steps->osSidechainBuffer, n, true);
+      steps->compress(steps->osBuffer, steps->osSidechainBuffer, 3 * n);
+      steps->downsample(steps->osBuffer, b.data(), 3 * n);
+      EXPECT_TRUE(sameBits(a, b)) << "external " << external << " block " << rep;
+      EXPECT_EQ(fused->gainReduction, steps->gainReduction);
+      EXPECT_EQ(fused->gain, steps->gain);
+      EXPECT_EQ(fused->envelope, steps->envelope);
+      EXPECT_LT(fused->gainReduction, 0.9);
+    }
+  }
+}
+
 TYPED_TEST(ModelFrame, SidechainIsIgnoredWhileInternal) {
   for (bool oversampling : {true, false}) {
     auto a = this->ready(oversampling, false);
