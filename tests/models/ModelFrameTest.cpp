@@ -150,6 +150,26 @@ TYPED_TEST(ModelFrame, LongBlocksEqualOneRunInPieces) {
   }
 }
 
+TYPED_TEST(ModelFrame, OtherFactorsRunThroughTheWorkBuffersInPieces) {
+  // Only factor 3 is ever set; any other runs the block steps over pieces
+  // that fit the work buffers (8192 frames at factor 2).
+  auto whole = this->ready(true, false);
+  whole->oversamplingFactor = 2;
+  whole->externalSidechain = true;
+  auto pieces = std::make_unique<TypeParam>(*whole);
+  const int n = 20000;
+  std::vector<double> a = program(n), b = a, side = program(n, 1.0);
+  whole->process(a.data(), n, side.data());
+  double smallest = 1.0;
+  for (int done = 0; done < n; done += 4000) {
+    pieces->process(b.data() + 2 * done, 4000, side.data() + 2 * done);
+    smallest = std::min(smallest, pieces->gainReduction);
+  }
+  EXPECT_TRUE(sameBits(a, b));
+  EXPECT_EQ(whole->gainReduction, smallest);
+  EXPECT_LT(smallest, 0.9);
+}
+
 TYPED_TEST(ModelFrame, OversampledChainEqualsItsBlockSteps) {
   // process runs the raised block frame by frame; the same model driven
   // through its analogue stage, upsample, compress and downsample over the
