@@ -10,7 +10,7 @@
 #include "models/model_frame.h"
 #include "platform/dsp/Dsp.h"
 
-class VCACompressor {
+class VCACompressor final {
  public:
   VCACompressor();
 

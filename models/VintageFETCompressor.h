@@ -9,7 +9,7 @@
 #include "models/model_frame.h"
 #include "platform/dsp/Dsp.h"
 
-class VintageFETCompressor {
+class VintageFETCompressor final {
  public:
   VintageFETCompressor();
 

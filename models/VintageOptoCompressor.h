@@ -10,7 +10,7 @@
 #include "models/model_frame.h"
 #include "platform/dsp/Dsp.h"
 
-class VintageOptoCompressor {
+class VintageOptoCompressor final {
  public:
   VintageOptoCompressor();
 

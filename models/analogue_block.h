@@ -51,7 +51,7 @@ class dc_blocker {
   double a1 = 0.0;
 };
 
-class analogue_block {
+class analogue_block final {
  public:
   analogue_block();
 

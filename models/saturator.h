@@ -5,7 +5,7 @@
 #include "platform/dsp/Dsp.h"
 #include "platform/variant.h"
 
-class saturator {
+class saturator final {
  public:
   // Frames the work copy holds; longer blocks are shaped piece by piece.
   static constexpr int kMaxFrames = 4096;

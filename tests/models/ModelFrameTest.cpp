@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
+#include <type_traits>
 #include <vector>
 
 #include "models/VCACompressor.h"
@@ -66,7 +68,15 @@ class ModelFrame : public ::testing::Test {
 };
 
 using Models = ::testing::Types<VintageFETCompressor, VCACompressor, VintageOptoCompressor>;
-TYPED_TEST_SUITE(ModelFrame, Models);
+struct ModelName {
+  template <class T>
+  static std::string GetName(int) {
+    if (std::is_same_v<T, VintageFETCompressor>) return "FET";
+    if (std::is_same_v<T, VCACompressor>) return "VCA";
+    return "OPTO";
+  }
+};
+TYPED_TEST_SUITE(ModelFrame, Models, ModelName);
 
 TYPED_TEST(ModelFrame, ValuesBeforeTheFirstInit) {
   auto m = std::make_unique<TypeParam>();
