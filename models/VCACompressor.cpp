@@ -84,10 +84,10 @@ class VCACompressor::GainLoop {
         ms(model.meanSquare),
         hp(model.sidechainFilter) {}
 
-  void frame(double* io, const double* side) {
-    const double inL = io[0], inR = io[1];
-    io[0] = g * inL;
-    io[1] = (offsetRight ? offset + g : g) * inR;
+  void frame(double& left, double& right, const double* side) {
+    const double inL = left, inR = right;
+    left = g * inL;
+    right = (offsetRight ? offset + g : g) * inR;
     double d = external ? (side[0] + side[1]) * 0.5 : (inL + inR) * 0.5;
     if (highPass) hp.ProcessI(1, &d, 0);
     d = std::fabs(d);

@@ -78,13 +78,13 @@ class VintageFETCompressor::GainLoop {
         det(model.detector),
         hp(model.sidechainFilter) {}
 
-  void frame(double* io, const double* side) {
-    const double l = g * io[0];
-    io[0] = l;
+  void frame(double& left, double& right, const double* side) {
+    const double l = g * left;
+    left = l;
     det = l;
     const double gr = offsetRight ? offset + g : g;
-    const double r = gr * io[1];
-    io[1] = r;
+    const double r = gr * right;
+    right = r;
     det = det + r;
     if (external) det = (side[0] + side[1]) * 0.5;
     if (highPass) hp.ProcessI(1, &det, 0);

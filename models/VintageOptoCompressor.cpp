@@ -87,11 +87,11 @@ class VintageOptoCompressor::GainLoop {
         hp(model.sidechainFilter),
         shelf(model.detectorShelf) {}
 
-  void frame(double* io, const double* side) {
-    const double l = g * io[0];
-    io[0] = l;
-    const double r = offsetRight ? (offset + g) * io[1] : io[1] * g;
-    io[1] = r;
+  void frame(double& left, double& right, const double* side) {
+    const double l = g * left;
+    left = l;
+    const double r = offsetRight ? (offset + g) * right : right * g;
+    right = r;
     double d = external ? (side[1] + side[0]) * 0.5 : r + l;
     if (highPass) hp.ProcessI(1, &d, 0);
     shelf.ProcessI(1, &d, 0);

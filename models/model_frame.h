@@ -47,7 +47,12 @@ template <class Loop, class Model>
 void runGainLoop(Model& m, double* main, const double* sidechain, int nFrames) {
   Loop loop(m);
   const bool external = m.externalSidechain;
-  for (int i = 0; i < nFrames; ++i) loop.frame(main + 2 * i, external ? sidechain + 2 * i : nullptr);
+  for (int i = 0; i < nFrames; ++i) {
+    double l = main[2 * i], r = main[2 * i + 1];
+    loop.frame(l, r, external ? sidechain + 2 * i : nullptr);
+    main[2 * i] = l;
+    main[2 * i + 1] = r;
+  }
   loop.finish();
 }
 
@@ -56,8 +61,8 @@ void runGainLoop(Model& m, double* main, const double* sidechain, int nFrames) {
 // the anti-aliasing filter before the next host frame starts. Every filter
 // and the gain computer see the same samples in the same order as upsample,
 // compress and downsample over the whole block, so the output is the same;
-// interleaved, the CPU overlaps the filters with the serial gain loop, and
-// no work buffer limits the block length.
+// interleaved, the CPU overlaps the filters with the serial gain loop, the
+// samples stay in registers, and no work buffer limits the block length.
 template <class Loop, class Model>
 void runOversampledByFrame(Model& m, double* main, const double* sidechain, int nFrames) {
   constexpr int f = 3;
@@ -65,23 +70,22 @@ void runOversampledByFrame(Model& m, double* main, const double* sidechain, int 
   ResamplingFilter::FrameRunnerII up(m.upsampleFilter), sideUp(m.sidechainUpsampleFilter), down(m.downsampleFilter);
   const bool external = m.externalSidechain;
   Loop loop(m);
-  double raised[2 * f], side[2 * f] = {};
-  for (int i = 0; i < nFrames; ++i, main += 2) {
-    raised[0] = gain * main[0];
-    raised[1] = gain * main[1];
-    for (int k = 2; k < 2 * f; ++k) raised[k] = 0.0;
-    for (int k = 0; k < f; ++k) up.Process(raised + 2 * k);
+  double l[f], r[f], side[2 * f] = {};
+  for (int i = 0; i < nFrames; ++i) {
+    l[0] = gain * main[2 * i];
+    r[0] = gain * main[2 * i + 1];
+    for (int k = 1; k < f; ++k) l[k] = r[k] = 0.0;
+    for (int k = 0; k < f; ++k) up.Process(l[k], r[k]);
     if (external) {
-      const double* s = sidechain + 2 * i;
-      side[0] = gain * s[0];
-      side[1] = gain * s[1];
-      for (int k = 2; k < 2 * f; ++k) side[k] = 0.0;
-      for (int k = 0; k < f; ++k) sideUp.Process(side + 2 * k);
+      side[0] = gain * sidechain[2 * i];
+      side[1] = gain * sidechain[2 * i + 1];
+      for (int k = 1; k < f; ++k) side[2 * k] = side[2 * k + 1] = 0.0;
+      for (int k = 0; k < f; ++k) sideUp.Process(side[2 * k], side[2 * k + 1]);
     }
-    for (int k = 0; k < f; ++k) loop.frame(raised + 2 * k, side + 2 * k);
-    for (int k = 0; k < f; ++k) down.Process(raised + 2 * k);
-    main[0] = raised[0];
-    main[1] = raised[1];
+    for (int k = 0; k < f; ++k) loop.frame(l[k], r[k], side + 2 * k);
+    for (int k = 0; k < f; ++k) down.Process(l[k], r[k]);
+    main[2 * i] = l[0];
+    main[2 * i + 1] = r[0];
   }
   up.Finish();
   sideUp.Finish();

@@ -177,6 +177,22 @@ class CascadeFilter : public Cascade<MaxOrder> {
         for (int lane = 0; lane < kLanes; ++lane) frame[lane] = run(s[lane], frame[lane]);
       }
     }
+    // Filters one stereo frame held in two variables, which lets a caller
+    // keep the frame in registers from step to step.
+    void Process(double& left, double& right) {
+      static_assert(Channels == 2, "a stereo frame needs a two-channel filter");
+      if constexpr (kPaired) {
+        T x = {left, right};
+        x = run(s[0], x);
+        left = x[0];
+        right = x[1];
+      } else {
+        double frame[2] = {left, right};
+        Process(frame);
+        left = frame[0];
+        right = frame[1];
+      }
+    }
     void Finish() {
       for (int lane = 0; lane < kLanes; ++lane)
         for (int k = 0; k < kNumStages; ++k) store(s[lane][k], filter.history(std::bool_constant<FormII>{}), lane, k);
