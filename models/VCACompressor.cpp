@@ -84,7 +84,8 @@ class VCACompressor::GainLoop {
         ms(model.meanSquare),
         hp(model.sidechainFilter) {}
 
-  void frame(double& left, double& right, const double* side) {
+  // Inlined into every loop that runs it: the state must stay in registers.
+  [[gnu::always_inline]] void frame(double& left, double& right, const double* side) {
     const double inL = left, inR = right;
     left = g * inL;
     right = (offsetRight ? offset + g : g) * inR;
@@ -98,7 +99,7 @@ class VCACompressor::GainLoop {
     double over = env - thr;
     if (!(over > 0.0)) over = 0.0;
     // With no threshold yet and a silent envelope the law is 0 / 0: no reduction.
-    g = (over == 0.0 && thr == 0.0) ? 1.0 : (over / rat + thr) / (thr + over);
+    g = (thr == 0.0 && over == 0.0) ? 1.0 : (over / rat + thr) / (thr + over);
     if (smallest > g) smallest = g;
   }
 

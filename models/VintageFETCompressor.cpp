@@ -78,7 +78,8 @@ class VintageFETCompressor::GainLoop {
         det(model.detector),
         hp(model.sidechainFilter) {}
 
-  void frame(double& left, double& right, const double* side) {
+  // Inlined into every loop that runs it: the state must stay in registers.
+  [[gnu::always_inline]] void frame(double& left, double& right, const double* side) {
     const double l = g * left;
     left = l;
     det = l;

@@ -87,7 +87,8 @@ class VintageOptoCompressor::GainLoop {
         hp(model.sidechainFilter),
         shelf(model.detectorShelf) {}
 
-  void frame(double& left, double& right, const double* side) {
+  // Inlined into every loop that runs it: the state must stay in registers.
+  [[gnu::always_inline]] void frame(double& left, double& right, const double* side) {
     const double l = g * left;
     left = l;
     const double r = offsetRight ? (offset + g) * right : right * g;
