@@ -1,0 +1,100 @@
+#include "tools/ptsim/PtHostLibraries.h"
+
+#include <cstring>
+
+namespace ptsim {
+namespace {
+
+void SetPlugInOpenAndCloseProcs(PI_OpenCloseProc open, PI_OpenCloseProc close) {
+  PtHostLibraries& host = PtHostLibraries::Get();
+  ++host.registrations;
+  host.registeredOpen = open;
+  host.registeredClose = close;
+}
+
+int32_t BindPlugInLibrary(int32_t libraryVersion) {
+  PtHostLibraries& host = PtHostLibraries::Get();
+  ++host.bindCalls;
+  host.lastBoundVersion = libraryVersion;
+  return host.bindError;
+}
+
+int32_t RegisterResourceFile(const char* path, void* module, PI_ResourceByteSwapProc byteSwap) {
+  PtHostLibraries& host = PtHostLibraries::Get();
+  if (host.registerResourceError < 0) return host.registerResourceError;
+  ResourceFileRecord record;
+  record.path = path ? path : "";
+  record.module = module;
+  record.hasByteSwap = byteSwap != nullptr;
+  record.registered = true;
+  host.resourceFiles.push_back(record);
+  host.resourceFiles.back().reference = int32_t(host.resourceFiles.size());
+  return host.resourceFiles.back().reference;
+}
+
+int32_t UnregisterResourceFile(int32_t reference) {
+  PtHostLibraries& host = PtHostLibraries::Get();
+  for (ResourceFileRecord& record : host.resourceFiles) {
+    if (record.reference == reference && record.registered) {
+      record.registered = false;
+      return 0;
+    }
+  }
+  ++host.unknownUnregisters;
+  return -1;
+}
+
+template <typename Function>
+PI_HostProc AsProc(Function function) {
+  return reinterpret_cast<PI_HostProc>(function);
+}
+
+}  // namespace
+
+PtHostLibraries& PtHostLibraries::Get() {
+  static PtHostLibraries host;
+  return host;
+}
+
+void PtHostLibraries::ClearRecords() {
+  bindCalls = 0;
+  lastBoundVersion = 0;
+  registrations = 0;
+  registeredOpen = nullptr;
+  registeredClose = nullptr;
+  resourceFiles.clear();
+  unknownUnregisters = 0;
+}
+
+int32_t PtHostLibraries::RegisteredResourceFiles(void* module) const {
+  int32_t count = 0;
+  for (const ResourceFileRecord& record : resourceFiles)
+    if (record.module == module && record.registered) ++count;
+  return count;
+}
+
+PI_HostProc PtHostLibraries::DAEProc(const char* name, int32_t) {
+  if (!name) return nullptr;
+  if (std::strcmp(name, kPI_SetPlugInOpenAndCloseProcsName) == 0)
+    return Get().offerOpenCloseRegistration ? AsProc(&SetPlugInOpenAndCloseProcs) : nullptr;
+  if (std::strcmp(name, kPI_BindPlugInLibraryName) == 0) return AsProc(&BindPlugInLibrary);
+  return nullptr;
+}
+
+PI_HostProc PtHostLibraries::DigiExtProc(const char* name, int32_t ordinal) {
+  if (name) return nullptr;
+  if (ordinal == kPI_DigiExtRegisterResourceFileOrdinal) return AsProc(&RegisterResourceFile);
+  if (ordinal == kPI_DigiExtUnregisterResourceFileOrdinal) return AsProc(&UnregisterResourceFile);
+  return nullptr;
+}
+
+}  // namespace ptsim
+
+// The two symbols the modules find with dlsym (host_exports.list).
+extern "C" PI_HostProc DAE_GetProcAddress(const char* name, int32_t ordinal) {
+  return ptsim::PtHostLibraries::DAEProc(name, ordinal);
+}
+
+extern "C" PI_HostProc DigiExt_GetProcAddress(const char* name, int32_t ordinal) {
+  return ptsim::PtHostLibraries::DigiExtProc(name, ordinal);
+}

@@ -1,0 +1,54 @@
+// The host's DAE and DigiExt libraries as a loaded module finds them
+// (platform/rtas/HostLibraryABI.h): what they offer, and what the modules
+// asked of them. One per process, as the real libraries are; the host's
+// loading thread only.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/rtas/HostLibraryABI.h"
+
+namespace ptsim {
+
+struct ResourceFileRecord {
+  std::string path;
+  void* module = nullptr;
+  bool hasByteSwap = false;
+  int32_t reference = 0;
+  bool registered = false;  // false once unregistered
+};
+
+class PtHostLibraries {
+ public:
+  static PtHostLibraries& Get();
+
+  // What the host offers; set before a module is loaded.
+  bool offerOpenCloseRegistration = true;  // DAE's "SetPlugInOpenAndCloseProcs"
+  int32_t bindError = 0;                   // what DAE's "BindPlugInLibrary" answers
+  int32_t registerResourceError = 0;       // negative: DigiExt refuses with it
+
+  // What the modules did.
+  int32_t bindCalls = 0;
+  int32_t lastBoundVersion = 0;
+  int32_t registrations = 0;
+  PI_OpenCloseProc registeredOpen = nullptr;
+  PI_OpenCloseProc registeredClose = nullptr;
+  std::vector<ResourceFileRecord> resourceFiles;
+  int32_t unknownUnregisters = 0;  // unregister calls for no registered file
+
+  // Forgets what the modules did; keeps what the host offers.
+  void ClearRecords();
+  // Resource files of a module (its loader handle) still registered.
+  int32_t RegisteredResourceFiles(void* module) const;
+
+  // The libraries' GetProcAddress.
+  static PI_HostProc DAEProc(const char* name, int32_t ordinal);
+  static PI_HostProc DigiExtProc(const char* name, int32_t ordinal);
+
+ private:
+  PtHostLibraries() = default;
+};
+
+}  // namespace ptsim
