@@ -1,4 +1,4 @@
-#include "IGainReductionMeter.h"
+#include "controls/IGainReductionMeter.h"
 
 #include <cmath>
 

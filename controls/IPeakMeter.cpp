@@ -1,4 +1,4 @@
-#include "IPeakMeter.h"
+#include "controls/IPeakMeter.h"
 
 #include <algorithm>
 #include <cmath>

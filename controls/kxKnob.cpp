@@ -1,4 +1,4 @@
-#include "kxKnob.h"
+#include "controls/kxKnob.h"
 
 #include "iplug/ICaptionControl.h"
 #include "iplug/IGraphics.h"

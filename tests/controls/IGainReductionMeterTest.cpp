@@ -6,8 +6,8 @@
 #include <cmath>
 #include <string>
 
-#include "IGainReductionMeter.h"
 #include "TestPlug.h"
+#include "controls/IGainReductionMeter.h"
 #include "iplug/IGraphics.h"
 #include "lice/lice.h"
 #include "variant.h"

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <vector>
 
-#include "IPeakMeter.h"
 #include "TestPlug.h"
+#include "controls/IPeakMeter.h"
 #include "iplug/IGraphics.h"
 #include "lice/lice.h"
 

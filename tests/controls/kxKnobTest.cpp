@@ -6,11 +6,11 @@
 #include <string>
 
 #include "TestPlug.h"
+#include "controls/kxKnob.h"
 #include "iplug/ICaptionControl.h"
 #include "iplug/IGraphics.h"
 #include "iplug/IKnobMultiControl.h"
 #include "iplug/ITextControl.h"
-#include "kxKnob.h"
 #include "lice/lice.h"
 
 namespace {
