@@ -40,6 +40,22 @@ constexpr double kDenormalOffset = 1e-24;
 // Positive peak: a negative sample never counts, a NaN never replaces it.
 inline double Peak(double peak, double sample) { return sample > peak ? sample : peak; }
 
+// Calls frame(i, peakL, peakR) for i = 0 .. nFrames - 1 with two running
+// maxima per channel, one for even and one for odd frames, so that no
+// comparison waits for the one before; the result is the same peak.
+template <class Frame>
+inline void ForEachFrameWithPeaks(int nFrames, double& peakL, double& peakR, Frame frame) {
+  double evenL = peakL, evenR = peakR, oddL = 0.0, oddR = 0.0;
+  int i = 0;
+  for (; i + 1 < nFrames; i += 2) {
+    frame(i, evenL, evenR);
+    frame(i + 1, oddL, oddR);
+  }
+  if (i < nFrames) frame(i, evenL, evenR);
+  peakL = Peak(evenL, oddL);
+  peakR = Peak(evenR, oddR);
+}
+
 // Re-declares a time parameter with a range, keeping the knob position.
 void Rerange(IParam* p, const char* name, const TimeRange& range) {
   const double value = p->Value();
@@ -314,8 +330,7 @@ void KalvexTrimodyne::ProcessPiece(double** inputs, const double* sideL, const d
   sideR += offset;
   double* main = mMainBlock;
   double* side = mSideBlock;
-  double peakL = peaks.inL, peakR = peaks.inR;
-  for (int i = 0; i < nFrames; ++i) {
+  ForEachFrameWithPeaks(nFrames, peaks.inL, peaks.inR, [&](int i, double& peakL, double& peakR) {
     const double l = inL[i] * inGain;
     const double r = inR[i] * inGain;
     peakL = Peak(peakL, l);
@@ -324,9 +339,7 @@ void KalvexTrimodyne::ProcessPiece(double** inputs, const double* sideL, const d
     main[2 * i + 1] = r + kDenormalOffset;
     side[2 * i] = sideL[i];
     side[2 * i + 1] = sideR[i];
-  }
-  peaks.inL = peakL;
-  peaks.inR = peakR;
+  });
 
   // Only the chosen model runs; the others keep their state for when they
   // are chosen again. A "Model Type" that is no model (a NaN reads as 0)
@@ -350,18 +363,14 @@ void KalvexTrimodyne::ProcessPiece(double** inputs, const double* sideL, const d
 
   double* outL = outputs[0] + offset;
   double* outR = outputs[1] + offset;
-  peakL = peaks.outL;
-  peakR = peaks.outR;
-  for (int i = 0; i < nFrames; ++i) {
+  ForEachFrameWithPeaks(nFrames, peaks.outL, peaks.outR, [&](int i, double& peakL, double& peakR) {
     const double l = main[2 * i] * outGain;
     const double r = main[2 * i + 1] * outGain;
     peakL = Peak(peakL, l);
     peakR = Peak(peakR, r);
     outL[i] = l;
     outR[i] = r;
-  }
-  peaks.outL = peakL;
-  peaks.outR = peakR;
+  });
 }
 
 void KalvexTrimodyne::HandMetersToEditor(const Peaks& peaks) {
