@@ -27,9 +27,8 @@ struct TimeRange {
   double step;
 };
 
-// The models' times follow the normalised position linearly over these
-// ranges, so each model's range is what its knob shows.
-// Indexed by model: VCA, FET.
+// What the knobs show for each model, indexed by model (VCA, FET); the
+// models themselves take the knob position and map it to their own times.
 constexpr TimeRange kAttackRange[] = {{1.0, 30.0, 0.1}, {0.02, 0.8, 0.01}};
 constexpr TimeRange kReleaseRange[] = {{100.0, 4000.0, 0.1}, {50.0, 1200.0, 0.1}};
 
