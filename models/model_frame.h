@@ -112,8 +112,7 @@ void process(Model& m, double* main, int nFrames, double* sidechain, bool addsOf
   }
   if (addsOffset) addOffset(main, nFrames);
   if (!m.oversampling) {
-    m.gainReduction = 1.0;
-    runGainLoop<Loop>(m, main, sidechain, nFrames);
+    m.compress(main, sidechain, nFrames);
     return;
   }
   const int f = m.oversamplingFactor;
