@@ -94,6 +94,9 @@ IGraphics::IGraphics(IPlugBase* pPlug, int width, int height, int fps)
       mClip(0, 0, width, height) {}
 
 IGraphics::~IGraphics() {
+  // The plug-in deletes its editor from IPlugBase's destructor, when the
+  // binding that would hear of an open edit is gone: tell it nothing.
+  mMouseCapture = -1;
   CloseWindow();
   // The highest index first: a composite control goes before the children
   // it attached ahead of itself.

@@ -162,6 +162,20 @@ TEST_F(Mouse, DoubleClickWheelAndFineMode) {
   EXPECT_EQ(back->GetValue(), 0.0);
 }
 
+TEST(MouseCapture, APlugInDestroyedDuringADragTellsNoHost) {
+  // The editor goes from IPlugBase's destructor, after the binding base: an
+  // edit still open must not reach the half-destroyed plug-in.
+  auto* plug = new TestPlug;
+  auto* graphics = new IGraphics(plug, 100, 100, 30);
+  Log log;
+  graphics->AttachControl(new Recorder(plug, IRECT(0, 0, 100, 100), kRatio, "knob", &log));
+  plug->AttachGraphics(graphics);
+  graphics->OnMouseDown(5, 5, IMouseMod(true, false));
+  ASSERT_EQ(graphics->GetMouseCapture(), 0);
+  delete plug;
+  EXPECT_EQ(log, (Log{"knob down 5 5"}));
+}
+
 // The value prompt, asked for directly; the caption's ways into it are
 // tested with the stock controls.
 class Prompt : public ::testing::Test {
