@@ -25,18 +25,30 @@ void IControl::OnMouseDblClick(int, int, const IMouseMod&) {
   // A control without a parameter only shows values: nothing to reset.
   const double defaultValue = GetDefaultValue();
   if (mParamIdx < 0 || defaultValue < 0.0) return;
+  BeginEdit();
   mValue.store(defaultValue, std::memory_order_relaxed);
   SetDirty(true);
+  EndEdit();
 }
 
 void IControl::OnMouseWheel(int, int, const IMouseMod& mod, int d) {
   if (mParamIdx < 0) return;
+  BeginEdit();
   AddToValue((mod.Fine() ? 0.001 : 0.01) * d);
+  EndEdit();
 }
 
 void IControl::AddToValue(double delta) {
   mValue.store(Clamp01(GetValue() + delta), std::memory_order_relaxed);
   SetDirty(true);
+}
+
+void IControl::BeginEdit() {
+  if (mPlug && mParamIdx >= 0) mPlug->BeginInformHostOfParamChange(mParamIdx);
+}
+
+void IControl::EndEdit() {
+  if (mPlug && mParamIdx >= 0) mPlug->EndInformHostOfParamChange(mParamIdx);
 }
 
 void IControl::SetValueFromPlug(double value) {

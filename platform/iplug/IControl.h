@@ -42,11 +42,12 @@ class IControl {
   // downwards); only the control that took the press receives it.
   virtual void OnMouseDrag(int x, int y, int dX, int dY, const IMouseMod& mod);
   // By default a control bound to a parameter goes back to its default value
-  // (the first value the plug-in gave it) and passes it on.
+  // (the first value the plug-in gave it) and passes it on, as one edit
+  // (begin, value, end) to the host.
   virtual void OnMouseDblClick(int x, int y, const IMouseMod& mod);
   // d wheel steps, positive away from the user. By default a control bound
   // to a parameter moves 0.01 per step, 0.001 in fine mode (Shift or Ctrl),
-  // and passes the value on.
+  // and passes the value on as one edit.
   virtual void OnMouseWheel(int x, int y, const IMouseMod& mod, int d);
   // True when a double click counts as one more press (switches).
   virtual bool MouseDblAsSingleClick() const { return mDblAsSingleClick; }
@@ -104,6 +105,10 @@ class IControl {
  protected:
   // The value plus delta, stored and passed on as a user edit (wheel, drag).
   void AddToValue(double delta);
+  // Tell the host that an edit of the parameter begins or ends, for edits
+  // that come without a press and release of their own.
+  void BeginEdit();
+  void EndEdit();
 
   IPlugBase* mPlug;
   IRECT mRECT;

@@ -153,7 +153,9 @@ TEST_F(Mouse, DoubleClickWheelAndFineMode) {
   EXPECT_DOUBLE_EQ(knob->GetValue(), 0.519);
   graphics.OnMouseWheel(15, 15, IMouseMod(false, false, false, true), -1);
   EXPECT_DOUBLE_EQ(knob->GetValue(), 0.518);
-  EXPECT_EQ(HostCalls(plug).size(), 3u);
+  // Each step is one edit for the host.
+  EXPECT_EQ(HostCalls(plug), (std::vector<std::string>{"begin 3", "inform 3", "end 3", "begin 3", "inform 3",
+                                                       "end 3", "begin 3", "inform 3", "end 3"}));
   EXPECT_DOUBLE_EQ(plug.GetParam(kRatio)->GetNormalized(), 0.518);
 
   // Without a parameter the wheel changes nothing.
