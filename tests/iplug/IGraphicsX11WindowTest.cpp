@@ -325,7 +325,9 @@ TEST_F(X11WindowTest, DraggingTheThresholdKnobMovesItAndTheScreenShowsItsNewFram
     EXPECT_EQ(call.mParamIdx, kThreshold);
     begins += call.mKind == IPlugHeadless::HostCall::kBegin;
     ends += call.mKind == IPlugHeadless::HostCall::kEnd;
-    if (call.mKind == IPlugHeadless::HostCall::kInform) EXPECT_DOUBLE_EQ(call.mNormalizedValue, 0.75);
+    if (call.mKind == IPlugHeadless::HostCall::kInform) {
+      EXPECT_DOUBLE_EQ(call.mNormalizedValue, 0.75);
+    }
   }
   EXPECT_EQ(begins, 1);
   EXPECT_EQ(ends, 1);
