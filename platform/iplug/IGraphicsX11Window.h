@@ -68,6 +68,7 @@ class IGraphicsX11Window : public IGraphicsWindow {
   // and waits to be closed.
   bool IsAlive() const { return mAlive; }
 
+  IGraphics* GetGraphics() const { return mGraphics; }
   // The open value prompt's field, or null.
   const IX11TextEntry* GetTextEntry() const { return mEntry.get(); }
 
