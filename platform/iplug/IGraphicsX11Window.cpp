@@ -17,8 +17,9 @@ namespace {
 // A host timer that fires a little early still gets its frame.
 constexpr auto kFrameSlack = std::chrono::milliseconds(4);
 
-constexpr long kEventMask = ExposureMask | ButtonPressMask | ButtonReleaseMask | ButtonMotionMask | KeyPressMask |
-                            StructureNotifyMask;
+// No keys: they go on to the host's window (its shortcuts); only the value
+// prompt's field takes the keyboard, while it is open.
+constexpr long kEventMask = ExposureMask | ButtonPressMask | ButtonReleaseMask | ButtonMotionMask | StructureNotifyMask;
 
 IMouseMod ModFromState(unsigned int state) {
   IMouseMod mod;
