@@ -1,6 +1,6 @@
 #include "bindings/rtas/RTASIdentity.h"
 
-#include "platform/iplug/IPlugGroup.h"
+#include "iplug/IPlugGroup.h"
 
 namespace {
 

@@ -59,11 +59,10 @@ int32_t IPlugGroup::CategoryForName(const char* name) {
   return ePlugInCategory_Effect;
 }
 
-IPlugGroup::IPlugGroup() {
+IPlugGroup::IPlugGroup(const IPlugRTASIdentity& identity) : mIdentity(identity) {
   if constexpr (!kt::kMacBuild) SetPlugModuleHandle(PI_GetThisModule());
-  const IPlugRTASIdentity& identity = GetIPlugRTASIdentity();
-  DefineManufacturerNamesAndID(identity.mfrNames, identity.mfrID);
-  DefinePlugInNamesAndVersion(identity.plugNames, identity.plugVersion);
+  DefineManufacturerNamesAndID(mIdentity.mfrNames, mIdentity.mfrID);
+  DefinePlugInNamesAndVersion(mIdentity.plugNames, mIdentity.plugVersion);
   AddGestalt(kGroupGestalt);
 }
 
@@ -75,19 +74,18 @@ void IPlugGroup::Initialize() {
 }
 
 void IPlugGroup::CreateEffectTypes() {
-  const IPlugRTASIdentity& identity = GetIPlugRTASIdentity();
-  const int32_t category = CategoryForName(identity.categoryName);
+  const int32_t category = CategoryForName(mIdentity.categoryName);
   int32_t typeIdx = 0;
-  for (const char* token = identity.channelIOStr; token; ) {
+  for (const char* token = mIdentity.channelIOStr; token; ) {
     int nIn = 0;
     int nOut = 0;
     if (std::sscanf(token, "%d-%d", &nIn, &nOut) == 2) {
-      if (typeIdx >= identity.nTypeIDs || !identity.typeIDs) return;
+      if (typeIdx >= mIdentity.nTypeIDs || !mIdentity.typeIDs) return;
       // The sidechain counts as one input, but is not part of the input stem.
       if (nIn > 1) --nIn;
-      auto type = std::make_unique<CEffectTypeRTAS>(identity.typeIDs[typeIdx++],
-                                                    identity.uniqueID, category);
-      type->DefineTypeNames(identity.typeNames);
+      auto type = std::make_unique<CEffectTypeRTAS>(mIdentity.typeIDs[typeIdx++],
+                                                    mIdentity.uniqueID, category);
+      type->DefineTypeNames(mIdentity.typeNames);
       type->DefineSampleRateSupport(kSampleRateSupport);
       type->DefineStemFormats(StemFormatForChannelCount(nIn), StemFormatForChannelCount(nOut),
                               ePlugIn_StemFormat_Mono);

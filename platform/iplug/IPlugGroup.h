@@ -44,9 +44,10 @@ class IPlugGroup : public CEffectGroup {
   static constexpr int32_t kTypeGestaltAfterCreator = 5;
   static constexpr const char* kViewName = "IPlugDigiView";
 
-  // Names, codes and version of the identity; copies the module's handle
-  // where the editor finds it (Windows).
-  IPlugGroup();
+  // Names, codes and version of the identity (the product's unless a test
+  // hands another, which must outlive the group); copies the module's
+  // handle where the editor finds it (Windows).
+  explicit IPlugGroup(const IPlugRTASIdentity& identity = GetIPlugRTASIdentity());
   ~IPlugGroup() override;
 
   // The platform's initialisation (which creates the effect types), then
@@ -64,4 +65,7 @@ class IPlugGroup : public CEffectGroup {
   // with more than one input. A configuration beyond the type codes is not
   // registered.
   void CreateEffectTypes() override;
+
+ private:
+  const IPlugRTASIdentity& mIdentity;
 };
