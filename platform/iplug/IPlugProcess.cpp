@@ -125,8 +125,9 @@ ComponentResult IPlugProcess::ChooseControl(Point, int32_t* controlIndex) {
   IGraphics* pGraphics = mPlug ? mPlug->GetGUI() : nullptr;
   if (!pGraphics) return kNoErr;
   const int paramIdx = pGraphics->GetLastClickedParamForPTAutomation();
+  if (!mPlug->GetParam(paramIdx)) return kNoErr;
   const int32_t control = paramIdx + IPlugRTAS::kFirstParamControl;
-  if (paramIdx >= 0 && mPlug->GetParam(paramIdx) && GetControl(control)) *controlIndex = control;
+  if (GetControl(control)) *controlIndex = control;
   return kNoErr;
 }
 

@@ -44,6 +44,7 @@ void IPlugProcessRTAS::PassThrough(float** inputs, float** outputs, int32_t numF
 
 ComponentResult IPlugProcessRTAS::IsControlAutomatable(int32_t controlIndex, bool* automatable) {
   if (!automatable || !GetControl(controlIndex)) return kPlugInErr_BadArgument;
+  // GetControl has vouched for the index: it is at least 1.
   const IParam* param = mPlug ? mPlug->GetParam(controlIndex - IPlugRTAS::kFirstParamControl) : nullptr;
   *automatable = param ? param->GetCanAutomate() : controlIndex == kBypassControl;
   return kNoErr;

@@ -30,6 +30,7 @@ void IPlugRTAS::EndInformHostOfParamChange(int idx) {
 }
 
 void IPlugRTAS::SetParameter(int controlIdx) {
+  if (controlIdx < kFirstParamControl) return;
   const int idx = controlIdx - kFirstParamControl;
   IParam* pParam = GetParam(idx);
   const CPluginControl* pControl = mProcess ? mProcess->GetControl(controlIdx) : nullptr;

@@ -144,6 +144,7 @@ TEST_P(RTASModuleTest, AHostThatRefusesTheLibraryLeavesNothingOpen) {
   EXPECT_EQ(module->Open(), kNoErr) << "a later open tries again";
   ptsim::GroupInfo group;
   EXPECT_EQ(module->ReadGroup(&group), kNoErr);
+  module.reset();
 
   // The Mac path undoes a failed open the same way.
   host.bindError = -1234;
@@ -152,7 +153,6 @@ TEST_P(RTASModuleTest, AHostThatRefusesTheLibraryLeavesNothingOpen) {
   EXPECT_EQ(mac->Open(), -1234);
   EXPECT_EQ(mac->BundleReferences(), 1);
   mac.reset();
-  module.reset();
 
   // Without DAE's registration the attach opens, and refuses the load.
   host.offerOpenCloseRegistration = false;
