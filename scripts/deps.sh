@@ -10,8 +10,9 @@ pkgs=(build-essential cmake ninja-build pkg-config
       libx11-dev libxext-dev)
 if [[ "$what" == test ]]; then
   # Window tests run under a virtual display; the real-host tests use
-  # Debian's Ardour, with a packaged VST3 compressor beside ours as a control.
-  pkgs+=(xvfb xdotool x11-apps ardour zam-plugins)
+  # Debian's Ardour, with a packaged VST3 compressor beside ours as a control;
+  # clang checks the VST3 layouts for the Windows and 32-bit targets.
+  pkgs+=(xvfb xdotool x11-apps ardour zam-plugins clang)
 fi
 
 missing=()

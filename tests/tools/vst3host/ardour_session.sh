@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# Runs the test bundle in a headless Ardour session (ardour7-lua with the
+# dummy backend): insert it on a stereo track, run a sine through it, set
+# two parameters, save, close, reopen and find the settings as saved. The
+# bundle's Peak output parameter proves that audio went through it.
+# Usage: ardour_session.sh /absolute/path/KtTestGain.vst3
+# Exit 77 (skipped) when Ardour is not installed.
+set -u
+bundle="$1"
+lua=${KT_ARDOUR_LUA:-/usr/bin/ardour7-lua}
+scanner=${KT_ARDOUR_SCANNER:-/usr/lib/ardour7/ardour-vst3-scanner}
+if [[ ! -x "$lua" || ! -x "$scanner" ]]; then
+  echo "SKIP: $lua or $scanner not found (Debian package ardour); the session test was not run"
+  exit 77
+fi
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/kt-ardour-session.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+export HOME="$work/home" XDG_CACHE_HOME="$work/cache" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data"
+mkdir -p "$HOME/.vst3" "$XDG_CACHE_HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME"
+# Ardour only uses plug-ins from its search path whose binary is older than
+# the scanner's cache entry.
+cp -r "$bundle" "$HOME/.vst3/"
+installed="$HOME/.vst3/$(basename "$bundle")"
+find "$installed" -type f -exec touch -d '-1 minute' {} +
+LD_LIBRARY_PATH=/usr/lib/ardour7 "$scanner" -q -f "$installed" || { echo "FAIL: scanner"; exit 1; }
+
+cat >"$work/create.lua" <<LUA
+AudioEngine:set_backend("None (Dummy)", "", "")
+AudioEngine:set_device_name("Sine Wave")
+AudioEngine:set_buffer_size(256)
+assert(create_session("$work/session", "s", 48000))
+local tr = Session:new_audio_track(1, 2, nil, 1, "T", ARDOUR.PresentationInfo.max_order, ARDOUR.TrackMode.Normal, true):front()
+local p = ARDOUR.LuaAPI.new_plugin(Session, "KtTestGain", ARDOUR.PluginType.VST3, "")
+assert(not p:isnil(), "plug-in not found")
+print("MARK inserted " .. tr:add_processor_by_index(p, 0, nil, true)); io.flush()
+ARDOUR.LuaAPI.set_processor_param(p, 0, -12)
+ARDOUR.LuaAPI.set_processor_param(p, 2, 1)
+tr:monitoring_control():set_value(ARDOUR.MonitorChoice.MonitorInput, PBD.GroupControlDisposition.NoGroup)
+ARDOUR.LuaAPI.usleep(1500000)
+print(string.format("MARK peak %.4f", ARDOUR.LuaAPI.get_processor_param(p, 3, true))); io.flush()
+Session:save_state("", false, false, false, false, false)
+print("MARK saved"); io.flush()
+close_session()
+LUA
+cat >"$work/reopen.lua" <<LUA
+AudioEngine:set_backend("None (Dummy)", "", "")
+assert(load_session("$work/session", "s"))
+local p = Session:route_by_name("T"):nth_plugin(0)
+print(string.format("MARK reopened gain %.2f mode %.0f", ARDOUR.LuaAPI.get_processor_param(p, 0, true),
+                    ARDOUR.LuaAPI.get_processor_param(p, 2, true))); io.flush()
+close_session()
+LUA
+
+# This Ardour version sometimes aborts while tearing down after a good run:
+# the verdict rests on the markers, with one retry.
+run() {
+  local script="$1" want="$2" out
+  for attempt in 1 2; do
+    out=$("$lua" "$script" 2>&1)
+    echo "$out" | grep MARK | tee "$work/marks"
+    if echo "$out" | grep -q "$want"; then return 0; fi
+    echo "attempt $attempt did not reach '$want'; output tail:"
+    echo "$out" | tail -n 15
+  done
+  return 1
+}
+run "$work/create.lua" "MARK saved" || { echo "FAIL: session with the plug-in"; exit 1; }
+# The sine through -12 dB: a peak well above zero, well below the input.
+if ! awk '/MARK peak/ { exit !($3 > 0.001 && $3 < 0.5) }' "$work/marks"; then
+  echo "FAIL: no audio went through the plug-in"
+  exit 1
+fi
+run "$work/reopen.lua" "MARK reopened gain -12.00 mode 1" || { echo "FAIL: settings not restored"; exit 1; }
+echo "PASS: Ardour ran, saved and restored the bundle"

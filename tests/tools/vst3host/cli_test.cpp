@@ -1,0 +1,97 @@
+// The vst3host command line end to end on the test bundle: a 24-bit mono
+// file in, a float file out, a parameter set by name in plain units, a
+// sidechain, the state saved and loaded back.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "WavFile.h"
+
+namespace kt {
+namespace vst3host {
+namespace {
+
+std::string tempPath(const std::string& name)
+{
+  return ::testing::TempDir() + "vst3host_cli_" + name;
+}
+
+int run(const std::string& args)
+{
+  const std::string cmd = std::string(KT_VST3HOST_EXE) + " " + args + " > " + tempPath("log.txt") + " 2>&1";
+  return std::system(cmd.c_str());
+}
+
+void writeMono24(const std::string& path, const std::vector<int32_t>& samples)
+{
+  std::vector<unsigned char> b = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ', 16, 0, 0, 0,
+                                  1, 0, 1, 0, 0x80, 0xBB, 0, 0, 0x80, 0x32, 0x02, 0, 3, 0, 24, 0,
+                                  'd', 'a', 't', 'a'};
+  const uint32_t n = static_cast<uint32_t>(samples.size() * 3);
+  for (int i = 0; i < 4; ++i)
+    b.push_back(static_cast<unsigned char>(n >> (8 * i)));
+  for (int32_t s : samples)
+    for (int i = 0; i < 3; ++i)
+      b.push_back(static_cast<unsigned char>(s >> (8 * i)));
+  std::string error;
+  ASSERT_TRUE(writeFileBytes(path, b, &error)) << error;
+}
+
+TEST(Vst3HostCli, RendersWithParametersSidechainAndState)
+{
+  std::vector<int32_t> ramp;
+  for (int i = 0; i < 1000; ++i)
+    ramp.push_back((i - 500) * 1000);
+  const std::string in = tempPath("in.wav"), out = tempPath("out.wav"), sc = tempPath("sc.wav");
+  const std::string state = tempPath("state.bin"), out2 = tempPath("out2.wav");
+  writeMono24(in, ramp);
+  AudioData side;
+  side.sampleRate = 48000;
+  side.channels = {std::vector<float>(1000, 0.125f), std::vector<float>(1000, -0.125f)};
+  std::string error;
+  ASSERT_TRUE(writeWavFile(sc, side, &error)) << error;
+
+  ASSERT_EQ(run("render " KT_TEST_BUNDLE " --in " + in + " --out " + out + " --sidechain " + sc +
+                " --param Gain=-6 --norm 'Sidechain Mix=1' --block 77 --double --save-state " + state),
+            0);
+  AudioData a;
+  ASSERT_TRUE(readWavFile(out, &a, &error)) << error;
+  ASSERT_EQ(a.channelCount(), 2);  // the effect is stereo; the mono file feeds both sides
+  ASSERT_EQ(a.frames(), 1000);
+  const double g = std::pow(10.0, -6.0 / 20);
+  for (int i = 0; i < 1000; ++i) {
+    const double x = ramp[static_cast<size_t>(i)] / 8388608.0;
+    ASSERT_NEAR(a.channels[0][static_cast<size_t>(i)], g * x + 0.125, 1e-6) << i;
+    ASSERT_NEAR(a.channels[1][static_cast<size_t>(i)], g * x - 0.125, 1e-6) << i;
+  }
+
+  // The saved state brings the same settings back without any --param.
+  ASSERT_EQ(run("render " KT_TEST_BUNDLE " --in " + in + " --out " + out2 + " --sidechain " + sc +
+                " --load-state " + state + " --block 1000"),
+            0);
+  AudioData b;
+  ASSERT_TRUE(readWavFile(out2, &b, &error)) << error;
+  for (int c = 0; c < 2; ++c)
+    for (int i = 0; i < 1000; ++i)
+      ASSERT_NEAR(b.channels[static_cast<size_t>(c)][static_cast<size_t>(i)],
+                  a.channels[static_cast<size_t>(c)][static_cast<size_t>(i)], 1e-6);
+}
+
+TEST(Vst3HostCli, FailuresAreReportedByExitCode)
+{
+  const std::string in = tempPath("in2.wav");
+  writeMono24(in, std::vector<int32_t>(10, 0));
+  EXPECT_NE(run("render /nonexistent.vst3 --in " + in + " --out " + tempPath("x.wav")), 0);
+  EXPECT_NE(run("render " KT_TEST_BUNDLE " --in /nonexistent.wav --out " + tempPath("x.wav")), 0);
+  EXPECT_NE(run("render " KT_TEST_BUNDLE " --in " + in + " --out " + tempPath("x.wav") + " --param Nope=1"), 0);
+  EXPECT_NE(run("render " KT_TEST_BUNDLE " --in " + in + " --out " + tempPath("x.wav") + " --block 0"), 0);
+  EXPECT_NE(run("render " KT_TEST_BUNDLE " --in " + in + " --out " + tempPath("x.wav") + " --load-state " + in), 0);
+  EXPECT_EQ(run("info " KT_TEST_BUNDLE), 0);
+}
+
+}  // namespace
+}  // namespace vst3host
+}  // namespace kt

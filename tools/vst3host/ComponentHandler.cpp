@@ -1,0 +1,63 @@
+#include "ComponentHandler.h"
+
+namespace kt {
+namespace vst3host {
+
+using namespace Steinberg;
+
+tresult PLUGIN_API ComponentHandler::queryInterface(const TUID iid, void** obj)
+{
+  if (!obj)
+    return kInvalidArgument;
+  if (iidEqual(iid, FUnknown::iid) || iidEqual(iid, Vst::IComponentHandler::iid)) {
+    addRef();
+    *obj = static_cast<Vst::IComponentHandler*>(this);
+    return kResultOk;
+  }
+  *obj = nullptr;
+  return kNoInterface;
+}
+
+uint32 PLUGIN_API ComponentHandler::release()
+{
+  return releaseObject(this, mRef);
+}
+
+tresult PLUGIN_API ComponentHandler::beginEdit(Vst::ParamID)
+{
+  return kResultOk;
+}
+
+tresult PLUGIN_API ComponentHandler::performEdit(Vst::ParamID id, Vst::ParamValue value)
+{
+  std::lock_guard<std::mutex> guard(mLock);
+  mEdits.push_back({id, value});
+  return kResultOk;
+}
+
+tresult PLUGIN_API ComponentHandler::endEdit(Vst::ParamID)
+{
+  return kResultOk;
+}
+
+tresult PLUGIN_API ComponentHandler::restartComponent(int32 flags)
+{
+  std::lock_guard<std::mutex> guard(mLock);
+  mRestartFlags |= flags;
+  return kResultOk;
+}
+
+std::vector<ComponentHandler::Edit> ComponentHandler::edits() const
+{
+  std::lock_guard<std::mutex> guard(mLock);
+  return mEdits;
+}
+
+int32 ComponentHandler::restartFlags() const
+{
+  std::lock_guard<std::mutex> guard(mLock);
+  return mRestartFlags;
+}
+
+}  // namespace vst3host
+}  // namespace kt
