@@ -3,7 +3,7 @@
 // file, the open count, WinPlugInOpen's version, a host that refuses the
 // plug-in library, and an insert rendered, bypassed and saved.
 //
-// KT_RTAS_MODULES: the modules to run on, separated by ';'.
+// KT_RTAS_MODULES: the modules to run on, separated by ','.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -24,7 +24,7 @@ using ptsim::PtModule;
 std::vector<std::string> Modules() {
   std::vector<std::string> modules;
   std::stringstream list(KT_RTAS_MODULES);
-  for (std::string path; std::getline(list, path, ';');)
+  for (std::string path; std::getline(list, path, ',');)
     if (!path.empty()) modules.push_back(path);
   return modules;
 }
@@ -189,7 +189,13 @@ TEST_P(RTASModuleTest, AnInsertRendersBypassesAndKeepsItsChunk) {
   std::vector<uint8_t> chunk;
   ASSERT_EQ(process->SaveChunk(MakeOSType("KxTm"), &chunk), kNoErr);
   EXPECT_EQ(chunk.size(), 144u);
+  // A first restore may move values whose ranges follow others (the
+  // product's times follow its model); from then on the chunk round-trips.
+  ASSERT_EQ(process->RestoreChunk(MakeOSType("KxTm"), chunk), kNoErr);
+  ASSERT_EQ(process->SaveChunk(MakeOSType("KxTm"), &chunk), kNoErr);
   bool equal = false;
+  ASSERT_EQ(process->CompareChunk(chunk, &equal), kNoErr);
+  EXPECT_TRUE(equal);
   ASSERT_EQ(process->AutomatePlain(2, 6.0), kNoErr);  // "Input Gain"
   ASSERT_EQ(process->CompareChunk(chunk, &equal), kNoErr);
   EXPECT_FALSE(equal);
