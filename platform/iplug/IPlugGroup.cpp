@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 
+#include "IPlugCustomUI.h"
 #include "IPlugDigiView.h"
 #include "IPlugModule.h"
 #include "IPlugProcessRTAS.h"
@@ -60,7 +61,10 @@ int32_t IPlugGroup::CategoryForName(const char* name) {
 }
 
 IPlugGroup::IPlugGroup(const IPlugRTASIdentity& identity) : mIdentity(identity) {
-  if constexpr (!kt::kMacBuild) SetPlugModuleHandle(PI_GetThisModule());
+  if constexpr (!kt::kMacBuild) {
+    SetPlugModuleHandle(PI_GetThisModule());
+    IPlugCustomUI::SetModuleHandle(PI_GetThisModule());
+  }
   DefineManufacturerNamesAndID(mIdentity.mfrNames, mIdentity.mfrID);
   DefinePlugInNamesAndVersion(mIdentity.plugNames, mIdentity.plugVersion);
   AddGestalt(kGroupGestalt);

@@ -7,6 +7,7 @@
 
 #include "ByteChunk.h"
 #include "IGraphics.h"
+#include "IPlugCustomUI.h"
 #include "IPlugRTAS.h"
 #include "platform/rtas/CPluginControl_Discrete.h"
 #include "platform/rtas/CPluginControl_Linear.h"
@@ -40,7 +41,19 @@ IPlugProcess::IPlugProcess(OSType uniqueID) : mUniqueID(uniqueID), mModuleHandle
   mPlug = MakePlug();
 }
 
-IPlugProcess::~IPlugProcess() { delete mPlug; }
+IPlugProcess::~IPlugProcess() {
+  delete mCustomUI;
+  delete mPlug;
+}
+
+void IPlugProcess::SetViewPort(void* pHostWindow) {
+  if (!pHostWindow) {
+    if (mCustomUI) mCustomUI->Close();
+    return;
+  }
+  if (!mCustomUI) mCustomUI = new IPlugCustomUI(mPlug);
+  mCustomUI->Open(pHostWindow);
+}
 
 double IPlugProcess::PlainValueOfControl(const IParam& param, const CPluginControl& control) {
   if (IsListKind(param)) return param.GetMin() + control.GetDiscrete();

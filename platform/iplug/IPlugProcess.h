@@ -20,6 +20,7 @@
 
 class CPluginControl;
 class IParam;
+class IPlugCustomUI;
 class IPlugRTAS;
 
 class IPlugProcess : public virtual CEffectProcess {
@@ -31,7 +32,8 @@ class IPlugProcess : public virtual CEffectProcess {
   // uniqueID: the plug-in code, also the chunk identifier. Makes the plug-in
   // object through MakePlug.
   explicit IPlugProcess(OSType uniqueID);
-  // Deletes the plug-in object (and with it its editor).
+  // Deletes the custom editor interface (closing the editor's window), then
+  // the plug-in object (and with it its editor).
   ~IPlugProcess() override;
 
   IPlugRTAS* GetPlug() const { return mPlug; }
@@ -63,6 +65,12 @@ class IPlugProcess : public virtual CEffectProcess {
   ComponentResult SetChunk(OSType chunkID, SFicPlugInChunk* chunk) override;
   ComponentResult CompareActiveChunk(SFicPlugInChunk* chunk, bool* isEqual) override;
 
+  // The host shows the plug-in's window (its native window) or hides it
+  // (null): the custom editor interface, made on the first call, opens the
+  // editor inside it or closes it. Host's user-interface thread.
+  void SetViewPort(void* pHostWindow);
+  IPlugCustomUI* GetCustomUI() const { return mCustomUI; }
+
   // A parameter's plain value from its host control, and back.
   static double PlainValueOfControl(const IParam& param, const CPluginControl& control);
   static double ControlValueOfPlain(const IParam& param, const CPluginControl& control,
@@ -81,4 +89,5 @@ class IPlugProcess : public virtual CEffectProcess {
 
   OSType mUniqueID;
   void* mModuleHandle;
+  IPlugCustomUI* mCustomUI = nullptr;
 };
