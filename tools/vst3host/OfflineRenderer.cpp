@@ -68,11 +68,11 @@ struct HostBus {
 };
 
 // The file channel feeding bus channel c: mono files feed every channel.
-float sampleAt(const AudioData* audio, int32 c, long frame)
+float sampleAt(const WavFile* audio, int32 c, long frame)
 {
-  if (!audio || audio->channelCount() == 0 || frame >= audio->frames())
+  if (!audio || audio->NumChannels() == 0 || static_cast<size_t>(frame) >= audio->NumFrames())
     return 0.0f;
-  const int32 fc = std::min(c, audio->channelCount() - 1);
+  const int32 fc = std::min(c, audio->NumChannels() - 1);
   return audio->channels[static_cast<size_t>(fc)][static_cast<size_t>(frame)];
 }
 
@@ -86,14 +86,14 @@ int32 findAuxInput(const std::vector<BusDescription>& inputs)
 
 }  // namespace
 
-bool render(Vst3Plugin& plugin, const AudioData& input, const AudioData* sidechain, const RenderOptions& options,
+bool render(Vst3Plugin& plugin, const WavFile& input, const WavFile* sidechain, const RenderOptions& options,
             RenderResult* result, std::string* error)
 {
-  if (input.channelCount() < 1 || input.sampleRate <= 0)
+  if (input.NumChannels() < 1 || input.sampleRate <= 0)
     return fail(error, "empty input");
   if (options.blockSize < 1)
     return fail(error, "block size must be at least 1");
-  if (sidechain && sidechain->channelCount() > 0 && sidechain->sampleRate != input.sampleRate)
+  if (sidechain && sidechain->NumChannels() > 0 && sidechain->sampleRate != input.sampleRate)
     return fail(error, "sidechain sample rate differs from the input's");
   const int32 promised = options.maxBlock > 0 ? options.maxBlock : options.blockSize;
   if (!plugin.setupProcessing(input.sampleRate, promised, options.sampleSize, options.processMode, error))
@@ -114,13 +114,13 @@ bool render(Vst3Plugin& plugin, const AudioData& input, const AudioData* sidecha
   for (size_t i = 0; i < inBuses.size(); ++i) {
     SpeakerArrangement arr = arrangementFor(inBuses[i].channels);
     if (i == 0)
-      arr = arrangementFor(input.channelCount());
+      arr = arrangementFor(input.NumChannels());
     else if (static_cast<int32>(i) == aux)
-      arr = arrangementFor(sidechain->channelCount());
+      arr = arrangementFor(sidechain->NumChannels());
     ins.push_back(arr);
   }
   for (size_t i = 0; i < outBuses.size(); ++i)
-    outs.push_back(i == 0 ? arrangementFor(input.channelCount()) : arrangementFor(outBuses[i].channels));
+    outs.push_back(i == 0 ? arrangementFor(input.NumChannels()) : arrangementFor(outBuses[i].channels));
   processor->setBusArrangements(ins.empty() ? nullptr : ins.data(), static_cast<int32>(ins.size()), outs.data(),
                                 static_cast<int32>(outs.size()));
   inBuses = plugin.audioBuses(kInput);
@@ -153,10 +153,10 @@ bool render(Vst3Plugin& plugin, const AudioData& input, const AudioData* sidecha
   result->mainInputChannels = inBuses.empty() ? 0 : inBuses[0].channels;
   result->sidechainChannels = aux >= 0 ? inBuses[static_cast<size_t>(aux)].channels : 0;
   result->outputChannels = outBuses[0].channels;
-  result->output = AudioData{};
+  result->output = WavFile{};
   result->output.sampleRate = input.sampleRate;
   result->output.channels.assign(static_cast<size_t>(outBuses[0].channels),
-                                 std::vector<float>(static_cast<size_t>(input.frames())));
+                                 std::vector<float>(input.NumFrames()));
   result->outputParams.clear();
   result->blocks = 0;
 
@@ -186,7 +186,7 @@ bool render(Vst3Plugin& plugin, const AudioData& input, const AudioData* sidecha
   data.processContext = &context;
 
   size_t nextChange = 0;
-  const long total = input.frames();
+  const long total = static_cast<long>(input.NumFrames());
   for (long pos = 0; pos < total; pos += options.blockSize) {
     const int32 n = static_cast<int32>(std::min<long>(options.blockSize, total - pos));
     inChanges.clear();
@@ -200,7 +200,7 @@ bool render(Vst3Plugin& plugin, const AudioData& input, const AudioData* sidecha
         plugin.controller()->setParamNormalized(c.id, c.normalized);
     }
     for (size_t b = 0; b < inBuses.size(); ++b) {
-      const AudioData* src = b == 0 ? &input : (static_cast<int32>(b) == aux ? sidechain : nullptr);
+      const WavFile* src = b == 0 ? &input : (static_cast<int32>(b) == aux ? sidechain : nullptr);
       for (int32 c = 0; c < hostIn[b].channels; ++c)
         for (int32 i = 0; i < n; ++i)
           hostIn[b].set(c, i, sampleAt(src, c, pos + i));
