@@ -1,0 +1,67 @@
+// The "OPTO" model: feedback detector through a +6 dB treble shelf, a fast
+// attack and a two-stage, program-dependent release, and the FET model's
+// curve applied to the envelope itself. No ratio and no time settings.
+//
+// All calls come from the plug-in core under its mutex. Before the first
+// block the core runs init, then setOversampling.
+#pragma once
+
+#include "models/analogue_block.h"
+#include "models/model_frame.h"
+#include "platform/dsp/Dsp.h"
+
+class VintageOptoCompressor final {
+ public:
+  VintageOptoCompressor();
+
+  virtual void setStereo(bool on);
+  // sampleRate in Hz (kept truncated to an integer): the time constants and
+  // the shelf for that rate, the analogue stage and the filters.
+  void init(double sampleRate);
+  // 3x oversampling on or off; time constants and shelf follow the working rate.
+  void setOversampling(bool on);
+  // x: normalised "Sidechain Filter" position, 0 to 1: cutoff x * 300 Hz,
+  // 0 switches the detector high-pass off.
+  void setSidechainFilter(float x);
+  // Compresses nFrames interleaved stereo frames of main in place, any
+  // length. sidechain: nFrames interleaved stereo frames, read only while
+  // externalSidechain is on (it may be null otherwise). Leaves the block's
+  // smallest gain in gainReduction.
+  void process(double* main, int nFrames, double* sidechain);
+  void upsample(double* in, double* out, int nFrames, bool sidechain);
+  void downsample(double* in, double* out, int nOversampledFrames);
+  // The gain computer over nFrames frames at the working rate.
+  void compress(double* main, double* sidechain, int nFrames);
+
+  bool oversampling = false;
+  int sampleRate = 44100;  // host rate, Hz
+  double gain = 1.0;       // applied to the next frame
+  double attackCoef = 0.0;       // 10 ms
+  double fastReleaseCoef = 0.0;  // 60 ms, down to releaseLevel
+  double slowReleaseCoef = 0.0;  // 600 ms, below it
+  double currentCoef = 0.0;
+  double envelope = 0.0;
+  double releaseLevel = 0.0;  // 0.9 of the envelope where the last fall began
+  bool attacking = false;     // the last frame rose above the envelope
+  double threshold = 0.0;     // written by the core: linear factor scaling the detector
+  int oversamplingFactor = 3;
+  double rightGainOffset = 0.0;  // added to the right gain while analogue and stereo
+  double gainReduction = 1.0;    // read by the core: smallest gain of the last block
+  double sidechainFreq = 0.0;    // Hz; 0 switches the detector high-pass off
+  bool analogue = false;         // written by the core: "Analog Emulation"
+  analogue_block analogueStage;
+  Dsp::BiquadHighShelf<1> detectorShelf;
+  model_frame::ResamplingFilter upsampleFilter;
+  model_frame::ResamplingFilter sidechainUpsampleFilter;
+  model_frame::ResamplingFilter downsampleFilter;
+  model_frame::SidechainFilter sidechainFilter;
+  double detectorScale = 0.0;  // threshold * 450, refreshed by every compress call
+  bool stereo = false;
+  bool externalSidechain = false;  // written by the core: "External Sidechain"
+  double osBuffer[2 * model_frame::kOversampledFrames] = {};
+  double osSidechainBuffer[2 * model_frame::kOversampledFrames] = {};
+
+ private:
+  class GainLoop;
+  int workingRate() const { return oversampling ? sampleRate * oversamplingFactor : sampleRate; }
+};

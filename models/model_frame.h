@@ -1,0 +1,138 @@
+// What the three compressor models share: the 3x resampling around the gain
+// computer, the detector high-pass design, the right channel's gain offset
+// and the order in which a block passes through a model. The models have no
+// common base; each keeps these as its own members and calls in here.
+#pragma once
+
+#include <algorithm>
+
+#include "platform/dsp/Dsp.h"
+
+namespace model_frame {
+
+// Stereo frames each oversampling work buffer holds: a host block of at most
+// kOversampledFrames / 3 = 5461 frames fits while oversampling is on.
+constexpr int kOversampledFrames = 16384;
+
+using ResamplingFilter = Dsp::ChebyIILowPass<6, 2>;
+using SidechainFilter = Dsp::ButterHighPass<1, 1>;
+
+// rand() % 200 + 1 = k gives a gain offset of -k/20000 for k <= 100 and
+// +k/20000 above: never 0, fixed for the life of a model.
+double drawRightGainOffset();
+
+// Order 6, stop band from the host's Nyquist frequency on (1/6 of three
+// times its rate), 9 dB down.
+void designResampling(ResamplingFilter& filter);
+
+// First-order high-pass at cutoffHz for the rate the gain computer runs at.
+void designSidechain(SidechainFilter& filter, double cutoffHz, int workingRate);
+
+// Zero-stuffing by factor (with the factor as gain, which makes up for the
+// level the zeros lose), then the anti-imaging filter in place over `out`.
+void upsample(ResamplingFilter& filter, const double* in, double* out, int nFrames, int factor);
+
+// The anti-aliasing filter in place over `in`, then the first frame of
+// every group of factor frames to `out`.
+void downsample(ResamplingFilter& filter, double* in, double* out, int nOversampledFrames, int factor);
+
+inline void addOffset(double* block, int nFrames) {
+  for (int i = 0; i < 2 * nFrames; ++i) block[i] += 1e-24;
+}
+
+// The gain computer over nFrames frames of main: Loop is the model's
+// per-frame step. The sidechain is read, a frame per frame, only while the
+// model takes its detector from it.
+template <class Loop, class Model>
+void runGainLoop(Model& m, double* main, const double* sidechain, int nFrames) {
+  Loop loop(m);
+  const bool external = m.externalSidechain;
+  for (int i = 0; i < nFrames; ++i) {
+    double l = main[2 * i], r = main[2 * i + 1];
+    loop.frame(l, r, external ? sidechain + 2 * i : nullptr);
+    main[2 * i] = l;
+    main[2 * i + 1] = r;
+  }
+  loop.finish();
+}
+
+// The oversampled chain at factor 3 frame by frame: for each host frame the
+// three raised frames pass the anti-imaging filter, the gain computer and
+// the anti-aliasing filter before the next host frame starts. Every filter
+// and the gain computer see the same samples in the same order as upsample,
+// compress and downsample over the whole block, so the output is the same;
+// interleaved, the CPU overlaps the filters with the serial gain loop, the
+// samples stay in registers, and no work buffer limits the block length.
+template <class Loop, class Model>
+void runOversampledByFrame(Model& m, double* main, const double* sidechain, int nFrames) {
+  constexpr int f = 3;
+  const double gain = f;
+  ResamplingFilter::FrameRunnerII up(m.upsampleFilter), sideUp(m.sidechainUpsampleFilter), down(m.downsampleFilter);
+  const bool external = m.externalSidechain;
+  Loop loop(m);
+  double l[f], r[f], side[2 * f] = {};
+  for (int i = 0; i < nFrames; ++i) {
+    l[0] = gain * main[2 * i];
+    r[0] = gain * main[2 * i + 1];
+    for (int k = 1; k < f; ++k) l[k] = r[k] = 0.0;
+    for (int k = 0; k < f; ++k) up.Process(l[k], r[k]);
+    if (external) {
+      side[0] = gain * sidechain[2 * i];
+      side[1] = gain * sidechain[2 * i + 1];
+      for (int k = 1; k < f; ++k) side[2 * k] = side[2 * k + 1] = 0.0;
+      for (int k = 0; k < f; ++k) sideUp.Process(side[2 * k], side[2 * k + 1]);
+    }
+    for (int k = 0; k < f; ++k) loop.frame(l[k], r[k], side + 2 * k);
+    for (int k = 0; k < f; ++k) down.Process(l[k], r[k]);
+    main[2 * i] = l[0];
+    main[2 * i + 1] = r[0];
+  }
+  up.Finish();
+  sideUp.Finish();
+  down.Finish();
+  loop.finish();
+}
+
+// One host block through a model: the analogue stage, the model's 1e-24
+// offset, then the gain computer at the host rate or between upsampling and
+// downsampling. nFrames <= 0 leaves the block alone and reports 1.0.
+// Any length is taken: should the factor ever differ from 3, the block runs
+// through the work buffers as consecutive pieces that fit them, which gives
+// the output of one run since every step carries its state across calls.
+// gainReduction is the smallest gain of the whole block.
+template <class Loop, class Model>
+void process(Model& m, double* main, int nFrames, double* sidechain, bool addsOffset) {
+  if (nFrames <= 0) {
+    m.gainReduction = 1.0;
+    return;
+  }
+  if (m.analogue) {
+    m.analogueStage.setStereo(m.stereo);
+    m.analogueStage.process(main, nFrames);
+  }
+  if (addsOffset) addOffset(main, nFrames);
+  if (!m.oversampling) {
+    m.compress(main, sidechain, nFrames);
+    return;
+  }
+  const int f = m.oversamplingFactor;
+  if (f == 3) {
+    runOversampledByFrame<Loop>(m, main, sidechain, nFrames);
+    return;
+  }
+  const int maxPiece = kOversampledFrames / f;
+  double smallest = 1.0;
+  for (int done = 0; done < nFrames;) {
+    const int n = std::min(maxPiece, nFrames - done);
+    double* block = main + 2 * done;
+    m.upsample(block, m.osBuffer, n, false);
+    if (m.externalSidechain) m.upsample(sidechain + 2 * done, m.osSidechainBuffer, n, true);
+    m.compress(m.osBuffer, m.osSidechainBuffer, f * n);
+    m.downsample(m.osBuffer, block, f * n);
+    smallest = std::min(smallest, m.gainReduction);
+    done += n;
+  }
+  m.gainReduction = smallest;
+}
+
+}  // namespace model_frame

@@ -1,0 +1,59 @@
+// The waveshaping step of the analogue stage: adds to each sample an
+// eighth-order polynomial of a low-passed copy of the signal.
+#pragma once
+
+#include "platform/dsp/Dsp.h"
+#include "platform/variant.h"
+
+class saturator final {
+ public:
+  // Frames the work copy holds; longer blocks are shaped piece by piece.
+  static constexpr int kMaxFrames = 4096;
+
+  saturator();
+
+  // Designs the low-pass (its cutoff is 0.064 of whatever rate the blocks
+  // arrive at), keeps the three values and switches stereo off. The filter
+  // history runs on.
+  void init(double drive, double componentL, double componentR);
+  virtual void setStereo(bool on);
+  // Shapes nFrames interleaved stereo frames in place; nFrames <= 0 does nothing.
+  void waveshaper(double* block, int nFrames);
+
+  Dsp::ChebyILowPass<4, 2> lowPass;
+  double drive = 0.0;       // weight of the even-order terms
+  double componentL = 0.0;  // 0.01 to 5.00: raises the left copy by componentL %
+  double componentR = 0.0;
+  bool stereo = false;      // per-channel scaling of the work copy
+  double shapeBuffer[2 * kMaxFrames] = {};
+
+ private:
+  // The odd-order weights, and the c^8 weight, differ between the Windows and
+  // the Mac builds; the Mac c^8 term does not scale with drive.
+  static constexpr double kC3 = kt::kMacBuild ? -0.33 : -0.15;
+  static constexpr double kC5 = kt::kMacBuild ? -0.15 : -0.075;
+  static constexpr double kC7 = -0.037;
+  static constexpr double kMacC8 = 0.017;
+
+  // The even-order weights, formed once per call.
+  struct Weights {
+    double w2, w4, w6, w8;
+  };
+  Weights weights() const { return {drive * 0.5, drive * 0.25, drive * 0.125, kt::kMacBuild ? kMacC8 : drive * 0.0625}; }
+
+  // x plus the polynomial of the filtered sample c, the terms added in
+  // order of their power. T is a sample or a stereo pair of them.
+  template <class T>
+  static T shape(T x, T c, const Weights& w) {
+    const T c2 = c * c;
+    const T c3 = c * c2;
+    const T c4 = c2 * c2;
+    const T c5 = c3 * c2;
+    const T c6 = c4 * c2;
+    const T c7 = c5 * c2;
+    const T c8 = c5 * c3;
+    return x + w.w2 * c2 + kC3 * c3 + w.w4 * c4 + kC5 * c5 + w.w6 * c6 + kC7 * c7 + w.w8 * c8;
+  }
+
+  void shapePiece(double* block, int nFrames);
+};

@@ -1,0 +1,385 @@
+#include "plugin/KalvexTrimodyne.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "iplug/IControl.h"
+#include "iplug/IGraphics.h"
+#include "plugin/KalvexTrimodyneConfig.h"
+
+// The five meter readings of one block.
+struct KalvexTrimodyne::Peaks {
+  double inL = 0.0;
+  double inR = 0.0;
+  double outL = 0.0;
+  double outR = 0.0;
+  double gainReduction = 1.0;
+};
+
+namespace {
+
+// Range of "Attack" or "Release" for one model; the default is the minimum
+// and the shape is 1.
+struct TimeRange {
+  double min;
+  double max;
+  double step;
+};
+
+// What the knobs show for each model, indexed by model (VCA, FET); the
+// models themselves take the knob position and map it to their own times.
+constexpr TimeRange kAttackRange[] = {{1.0, 30.0, 0.1}, {0.02, 0.8, 0.01}};
+constexpr TimeRange kReleaseRange[] = {{100.0, 4000.0, 0.1}, {50.0, 1200.0, 0.1}};
+
+// Keeps every sample of the main block off zero and out of the denormal
+// range before the models' recursive filters see it.
+constexpr double kDenormalOffset = 1e-24;
+
+// Positive peak: a negative sample never counts, a NaN never replaces it.
+inline double Peak(double peak, double sample) { return sample > peak ? sample : peak; }
+
+// Calls frame(i, peakL, peakR) for i = 0 .. nFrames - 1 with two running
+// maxima per channel, one for even and one for odd frames, so that no
+// comparison waits for the one before; the result is the same peak.
+template <class Frame>
+inline void ForEachFrameWithPeaks(int nFrames, double& peakL, double& peakR, Frame frame) {
+  double evenL = peakL, evenR = peakR, oddL = 0.0, oddR = 0.0;
+  int i = 0;
+  for (; i + 1 < nFrames; i += 2) {
+    frame(i, evenL, evenR);
+    frame(i + 1, oddL, oddR);
+  }
+  if (i < nFrames) frame(i, evenL, evenR);
+  peakL = Peak(evenL, oddL);
+  peakR = Peak(evenR, oddR);
+}
+
+// Re-declares a time parameter with a range, keeping the knob position.
+void Rerange(IParam* p, const char* name, const TimeRange& range) {
+  const double value = p->Value();
+  const double position = p->GetNormalized();
+  const bool sameRange = p->GetMin() == range.min && p->GetMax() == range.max && p->GetShape() == 1.0;
+  p->InitDouble(name, range.min, range.min, range.max, range.step, "ms", "", 1.0);
+  // Re-deriving the value from its position under the same range can move it
+  // in the last bits; keeping it makes a restore or a repeated choice of the
+  // same model bring back exactly what was there.
+  if (sameRange) {
+    p->Set(value);
+  } else {
+    p->SetNormalized(position);
+  }
+}
+
+}  // namespace
+
+KalvexTrimodyne::KalvexTrimodyne(IPlugInstanceInfo instanceInfo)
+    : IPlugBinding(instanceInfo, kt::config::kNumParams, kt::config::kChannelIO,
+                   kt::config::kNumPresets, kt::config::kEffectName, kt::config::kProductName,
+                   kt::config::kMfrName, kt::config::kVersion, kt::config::kUniqueID,
+                   kt::config::kMfrID, kt::config::kLatency, kt::config::kDoesMIDI,
+                   kt::config::kDoesChunks, kt::config::kIsInstrument,
+                   kt::config::kNumSideChainChans) {
+  static_assert(kNumParams == kt::config::kNumParams, "one parameter count");
+  DeclareParams();
+  MakeDefaultPreset("-", 1);
+  AttachEditor();
+  NameBuses();
+}
+
+void KalvexTrimodyne::DeclareParams() {
+  IParam* p = GetParam(kInputGain);
+  p->InitDouble("Input Gain", 0.0, -60.0, 30.0, 0.1, "dB", "", 1.0);
+  p->SetShape(1.0);
+
+  p = GetParam(kModelType);
+  p->InitEnum("Model Type", kModelVCA, 3, "", "");
+  p->SetDisplayText(kModelVCA, "VCA");
+  p->SetDisplayText(kModelFET, "FET");
+  p->SetDisplayText(kModelOpto, "OPTO");
+
+  p = GetParam(kThreshold);
+  p->InitDouble("Threshold", 0.0, -60.0, 0.0, 0.1, "dB", "", 1.0);
+  p->SetShape(2.0);
+
+  p = GetParam(kRatio);
+  p->InitDouble("Ratio", 1.0, 1.0, 20.0, 1.0, " : 1", "", 1.0);
+  p->SetShape(1.0);
+
+  // Declared with the FET ranges under shape 2, whatever the model; the
+  // first model change puts that model's ranges in force with shape 1.
+  p = GetParam(kAttack);
+  p->InitDouble("Attack", 0.02, 0.02, 0.8, 0.01, "ms", "", 1.0);
+  p->SetShape(2.0);
+
+  p = GetParam(kRelease);
+  p->InitDouble("Release", 50.0, 50.0, 1200.0, 0.1, "ms", "", 1.0);
+  p->SetShape(2.0);
+
+  p = GetParam(kOutputGain);
+  p->InitDouble("Output Gain", 0.0, -60.0, 30.0, 0.1, "dB", "", 1.0);
+  p->SetShape(1.0);
+
+  GetParam(kOversampling)->InitBool("Oversampling", true, "", "");
+  GetParam(kAnalogEmulation)->InitBool("Analog Emulation", true, "", "");
+  GetParam(kSidechainFilter)->InitDouble("Sidechain Filter", 20.0, 20.0, 500.0, 10.0, "Hz", "", 1.0);
+  GetParam(kExternalSidechain)->InitBool("External Sidechain", false, "", "");
+}
+
+// The editor: MakeGraphics(this, kt::config::kEditorWidth,
+// kt::config::kEditorHeight, kt::config::kEditorFPS), its images and controls,
+// the kept control indices (the five meters, the "Ratio", "Attack" and
+// "Release" knobs), then AttachGraphics. Until the editor is built here the
+// plug-in has none: GetGUI() is null, and the meter hand-off and the knob
+// greying find nothing to do.
+void KalvexTrimodyne::AttachEditor() {}
+
+void KalvexTrimodyne::NameBuses() {
+  if (GetAPI() != 0) {
+    SetInputBusLabel(0, kt::config::kInputBusLabel);
+    SetInputBusLabel(1, kt::config::kSideChainBusLabel);
+    SetOutputBusLabel(0, kt::config::kOutputBusLabel);
+    return;
+  }
+  SetInputLabel(0, "main input L");
+  SetInputLabel(1, "main input R");
+  SetInputLabel(2, "sidechain input L");
+  SetInputLabel(3, "sidechain input R");
+  SetOutputLabel(0, "output L");
+  SetOutputLabel(1, "output R");
+}
+
+// ---- Reset and parameter changes ----
+
+void KalvexTrimodyne::Reset() {
+  WDL_MutexLock lock(&mMutex);
+  // The framework keeps the rate within 1 Hz to 10 MHz, so it fits an int.
+  mSampleRate = static_cast<int>(GetSampleRate());
+  mFET.init(static_cast<double>(mSampleRate));
+  mVCA.init(mSampleRate);
+  mOpto.init(static_cast<double>(mSampleRate));
+  const bool oversampling = GetParam(kOversampling)->Value() >= 0.5;
+  mVCA.setOversampling(oversampling);
+  mFET.setOversampling(oversampling);
+  mOpto.setOversampling(oversampling);
+}
+
+void KalvexTrimodyne::OnParamChange(int paramIdx) {
+  WDL_MutexLock lock(&mMutex);
+  const IParam* p = GetParam(paramIdx);
+  if (!p) return;
+  switch (paramIdx) {
+    case kModelType:
+      ChangeModel();
+      break;
+    case kThreshold: {
+      // FET and OPTO scale their detectors by 10^(-3n), VCA compares with
+      // the amplitude 10^(-3(1 - n)): both follow the knob position, not
+      // the dB it shows. The single-precision roundings are the product's.
+      const float t = static_cast<float>(1.0 - p->GetNormalized());
+      const double factor = std::pow(10.0, -60.0 * (1.0 - t) / 20.0);
+      const float exponent = static_cast<float>(t * -60.0 / 20.0);
+      mFET.threshold = factor;
+      mVCA.threshold = static_cast<float>(std::pow(10.0, static_cast<double>(exponent)));
+      mOpto.threshold = factor;
+      break;
+    }
+    case kRatio: {
+      const float r = static_cast<float>(p->GetNormalized());
+      mFET.ratio = r;
+      mVCA.ratio = static_cast<double>(r) * 19.0 + 1.0;
+      break;
+    }
+    case kAttack: {
+      const float x = static_cast<float>(p->GetNormalized());
+      mFET.setAttack(x);
+      mVCA.setAttack(x);
+      break;
+    }
+    case kRelease: {
+      const float x = static_cast<float>(p->GetNormalized());
+      mFET.setRelease(x);
+      mVCA.setRelease(x);
+      break;
+    }
+    case kOversampling: {
+      const bool on = p->Value() >= 0.5;
+      mFET.setOversampling(on);
+      mVCA.setOversampling(on);
+      mOpto.setOversampling(on);
+      break;
+    }
+    case kAnalogEmulation: {
+      const bool on = p->Value() >= 0.5;
+      mFET.analogue = on;
+      mVCA.analogue = on;
+      mOpto.analogue = on;
+      break;
+    }
+    case kSidechainFilter: {
+      const float x = static_cast<float>(p->GetNormalized());
+      mVCA.setSidechainFilter(x);
+      mFET.setSidechainFilter(x);
+      mOpto.setSidechainFilter(x);
+      break;
+    }
+    case kExternalSidechain: {
+      const bool on = p->Value() != 0.0;
+      mVCA.externalSidechain = on;
+      mOpto.externalSidechain = on;
+      mFET.externalSidechain = on;
+      break;
+    }
+    default:  // the gains: read by every block
+      break;
+  }
+}
+
+void KalvexTrimodyne::ChangeModel() {
+  Reset();
+  // Attack and release reach the models as knob positions, which re-ranging
+  // keeps, so the models need no new times.
+  const int model = GetParam(kModelType)->Int();
+  switch (model) {
+    case kModelVCA:
+    case kModelFET:
+      SetTimeRange(model, kAttack);
+      SetTimeRange(model, kRelease);
+      GrayOutModelKnobs(false);
+      break;
+    case kModelOpto:  // no ratio and fixed times: the ranges stay as they are
+      GrayOutModelKnobs(true);
+      break;
+    default:
+      break;
+  }
+}
+
+void KalvexTrimodyne::SetTimeRange(int model, int paramIdx) {
+  if (model != kModelVCA && model != kModelFET) return;
+  if (paramIdx == kAttack) {
+    Rerange(GetParam(kAttack), "Attack", kAttackRange[model]);
+  } else if (paramIdx == kRelease) {
+    Rerange(GetParam(kRelease), "Release", kReleaseRange[model]);
+  }
+}
+
+void KalvexTrimodyne::GrayOutModelKnobs(bool gray) {
+  IGraphics* pGraphics = GetGUI();
+  if (!pGraphics) return;
+  for (int idx : {mRatioKnobIdx, mAttackKnobIdx, mReleaseKnobIdx}) {
+    if (IControl* pControl = pGraphics->GetControl(idx)) pControl->GrayOut(gray);
+  }
+}
+
+void KalvexTrimodyne::OnRestoreParam(int paramIdx, double storedValue) {
+  if (paramIdx != kAttack && paramIdx != kRelease) return;
+  // A value that is not a number is not stored; the model change that
+  // follows the restore then carries the knob position as usual.
+  if (std::isnan(storedValue)) return;
+  // "Model Type" is already restored. A block saved under OPTO holds values
+  // of whatever ranges were in force then; the ranges in force now stay.
+  SetTimeRange(GetParam(kModelType)->Int(), paramIdx);
+}
+
+// ---- Block processing ----
+
+void KalvexTrimodyne::ProcessDoubleReplacing(double** inputs, double** outputs, int nFrames) {
+  if (!inputs || !outputs || nFrames < 0) return;
+
+  // Identical main inputs are mono material (or one channel copied by the
+  // host): the models stay in mono operation and the sidechain is input 2
+  // alone. The first block that differs in any byte, +0.0 against -0.0
+  // included, makes them stereo for good.
+  const bool differ =
+      nFrames > 0 && std::memcmp(inputs[0], inputs[1], static_cast<size_t>(nFrames) * sizeof(double)) != 0;
+  if (differ) {
+    mFET.setStereo(true);
+    mVCA.setStereo(true);
+    mOpto.setStereo(true);
+  }
+  const double* sideL = inputs[2];
+  const double* sideR = differ ? inputs[3] : inputs[2];
+
+  const double inGain = GetParam(kInputGain)->DBToAmp();
+  const double outGain = GetParam(kOutputGain)->DBToAmp();
+  const int model = GetParam(kModelType)->Int();
+
+  // Pieces of at most kWorkFrames: every stage carries its state across
+  // calls, so the result is that of one pass over the whole block. A piece
+  // reads its inputs before it writes its outputs, and a later piece reads
+  // only frames that no earlier piece wrote, so in-place buffers are safe.
+  Peaks peaks;
+  int offset = 0;
+  do {
+    const int n = std::min(kWorkFrames, nFrames - offset);
+    ProcessPiece(inputs, sideL, sideR, outputs, offset, n, inGain, outGain, model, peaks);
+    offset += n;
+  } while (offset < nFrames);
+
+  HandMetersToEditor(peaks);
+}
+
+void KalvexTrimodyne::ProcessPiece(double** inputs, const double* sideL, const double* sideR,
+                                   double** outputs, int offset, int nFrames, double inGain,
+                                   double outGain, int model, Peaks& peaks) {
+  const double* inL = inputs[0] + offset;
+  const double* inR = inputs[1] + offset;
+  sideL += offset;
+  sideR += offset;
+  double* main = mMainBlock;
+  double* side = mSideBlock;
+  ForEachFrameWithPeaks(nFrames, peaks.inL, peaks.inR, [&](int i, double& peakL, double& peakR) {
+    const double l = inL[i] * inGain;
+    const double r = inR[i] * inGain;
+    peakL = Peak(peakL, l);
+    peakR = Peak(peakR, r);
+    main[2 * i] = l + kDenormalOffset;
+    main[2 * i + 1] = r + kDenormalOffset;
+    side[2 * i] = sideL[i];
+    side[2 * i + 1] = sideR[i];
+  });
+
+  // Only the chosen model runs; the others keep their state for when they
+  // are chosen again. A "Model Type" that is no model (a NaN reads as 0)
+  // runs the default, VCA.
+  double gainReduction;
+  switch (model) {
+    case kModelFET:
+      mFET.process(main, nFrames, side);
+      gainReduction = mFET.gainReduction;
+      break;
+    case kModelOpto:
+      mOpto.process(main, nFrames, side);
+      gainReduction = mOpto.gainReduction;
+      break;
+    default:
+      mVCA.process(main, nFrames, side);
+      gainReduction = mVCA.gainReduction;
+      break;
+  }
+  peaks.gainReduction = std::min(peaks.gainReduction, gainReduction);
+
+  double* outL = outputs[0] + offset;
+  double* outR = outputs[1] + offset;
+  ForEachFrameWithPeaks(nFrames, peaks.outL, peaks.outR, [&](int i, double& peakL, double& peakR) {
+    const double l = main[2 * i] * outGain;
+    const double r = main[2 * i + 1] * outGain;
+    peakL = Peak(peakL, l);
+    peakR = Peak(peakR, r);
+    outL[i] = l;
+    outR[i] = r;
+  });
+}
+
+void KalvexTrimodyne::HandMetersToEditor(const Peaks& peaks) {
+  IGraphics* pGraphics = GetGUI();
+  if (!pGraphics) return;
+  pGraphics->SetAllControlsDirty();
+  pGraphics->SetControlFromPlug(mInMeterLIdx, peaks.inL);
+  pGraphics->SetControlFromPlug(mInMeterRIdx, peaks.inR);
+  pGraphics->SetControlFromPlug(mOutMeterLIdx, peaks.outL);
+  pGraphics->SetControlFromPlug(mOutMeterRIdx, peaks.outR);
+  // The meter shows the reading at single precision.
+  pGraphics->SetControlFromPlug(mGRMeterIdx, static_cast<double>(static_cast<float>(peaks.gainReduction)));
+}

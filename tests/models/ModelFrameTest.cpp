@@ -1,0 +1,325 @@
+// What the three models share: empty and long blocks, the oversampling
+// switch, the detector's sidechain and high-pass, the right channel's gain
+// offset and the values before the first init.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "models/VCACompressor.h"
+#include "models/VintageFETCompressor.h"
+#include "models/VintageOptoCompressor.h"
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+// Settings that make each model compress a signal around -10 dBFS.
+void compressHard(VintageFETCompressor& m) {
+  m.threshold = 0.05;
+  m.ratio = 0.6;
+  m.setAttack(0.2f);
+  m.setRelease(0.1f);
+}
+void compressHard(VCACompressor& m) {
+  m.threshold = 0.05;
+  m.ratio = 8.0;
+  m.setAttack(0.0f);
+  m.setRelease(0.0f);
+}
+void compressHard(VintageOptoCompressor& m) { m.threshold = 0.05; }
+
+constexpr bool addsOffset(const VintageFETCompressor*) { return false; }
+constexpr bool addsOffset(const VCACompressor*) { return true; }
+constexpr bool addsOffset(const VintageOptoCompressor*) { return true; }
+
+std::vector<double> program(int nFrames, double phase = 0.0) {
+  std::vector<double> v(2 * nFrames);
+  for (int i = 0; i < nFrames; ++i) {
+    const double t = i / 48000.0;
+    const double burst = (i / 2400) % 3 == 0 ? 0.9 : 0.2;  // 50 ms steps of level
+    v[2 * i] = burst * std::sin(2 * kPi * 220 * t + phase);
+    v[2 * i + 1] = burst * std::sin(2 * kPi * 330 * t + phase) * 0.8;
+  }
+  return v;
+}
+
+bool sameBits(const std::vector<double>& a, const std::vector<double>& b) {
+  return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0;
+}
+
+template <class Model>
+class ModelFrame : public ::testing::Test {
+ protected:
+  std::unique_ptr<Model> ready(bool oversampling, bool analogue) {
+    auto m = std::make_unique<Model>();
+    m->init(48000);
+    m->setOversampling(oversampling);
+    m->analogue = analogue;
+    compressHard(*m);
+    return m;
+  }
+};
+
+using Models = ::testing::Types<VintageFETCompressor, VCACompressor, VintageOptoCompressor>;
+struct ModelName {
+  template <class T>
+  static std::string GetName(int) {
+    if (std::is_same_v<T, VintageFETCompressor>) return "FET";
+    if (std::is_same_v<T, VCACompressor>) return "VCA";
+    return "OPTO";
+  }
+};
+TYPED_TEST_SUITE(ModelFrame, Models, ModelName);
+
+TYPED_TEST(ModelFrame, ValuesBeforeTheFirstInit) {
+  auto m = std::make_unique<TypeParam>();
+  EXPECT_EQ(m->sampleRate, 44100);
+  EXPECT_EQ(m->oversamplingFactor, 3);
+  EXPECT_FALSE(m->oversampling);
+  EXPECT_FALSE(m->analogue);
+  EXPECT_FALSE(m->externalSidechain);
+  EXPECT_FALSE(m->stereo);
+  EXPECT_EQ(m->sidechainFreq, 0.0);
+  EXPECT_EQ(m->gainReduction, 1.0);
+  EXPECT_EQ(m->gain, 1.0);
+  EXPECT_EQ(m->envelope, 0.0);
+  EXPECT_EQ(m->threshold, 0.0);
+}
+
+TYPED_TEST(ModelFrame, RightGainOffsetIsDrawnFromRand) {
+  for (unsigned seed : {1u, 7u, 12345u, 99u}) {
+    std::srand(seed);
+    const int k = std::rand() % 200 + 1;
+    const double expected = k > 100 ? k / 100.0 * 0.5 * 0.01 : -(k / 100.0 * 0.5 * 0.01);
+    std::srand(seed);
+    auto m = std::make_unique<TypeParam>();
+    EXPECT_EQ(m->rightGainOffset, expected);
+    EXPECT_NE(m->rightGainOffset, 0.0);
+    const double offset = m->rightGainOffset;
+    m->init(48000);
+    m->setOversampling(true);
+    EXPECT_EQ(m->rightGainOffset, offset);
+  }
+}
+
+TYPED_TEST(ModelFrame, EmptyBlocksReportNoReduction) {
+  auto m = this->ready(true, true);
+  std::vector<double> block = program(256);
+  m->process(block.data(), 256, block.data());
+  ASSERT_LT(m->gainReduction, 1.0);
+  const double gain = m->gain, envelope = m->envelope;
+  double frame[2] = {0.5, -0.5};
+  for (int n : {0, -1, -100000}) {
+    m->gainReduction = 0.3;
+    m->process(frame, n, frame);
+    EXPECT_EQ(m->gainReduction, 1.0);
+    EXPECT_EQ(frame[0], 0.5);
+    EXPECT_EQ(frame[1], -0.5);
+    EXPECT_EQ(m->gain, gain);
+    EXPECT_EQ(m->envelope, envelope);
+  }
+}
+
+TYPED_TEST(ModelFrame, LongBlocksEqualOneRunInPieces) {
+  // 12000 frames: more than the analogue stage (4096) and the oversampling
+  // buffers (5461) take at once, with and without the external sidechain.
+  for (bool oversampling : {true, false}) {
+    for (bool external : {false, true}) {
+      auto whole = this->ready(oversampling, true);
+      whole->setStereo(true);
+      whole->externalSidechain = external;
+      whole->setSidechainFilter(0.2f);
+      auto pieces = std::make_unique<TypeParam>(*whole);
+      const int n = 12000;
+      const std::vector<double> in = program(n), side = program(n, 1.0);
+      std::vector<double> a = in, b = in, sa = side, sb = side;
+      whole->process(a.data(), n, sa.data());
+      double smallest = 1.0;
+      const int sizes[] = {1, 511, 5461, 4096, 1931};
+      int done = 0;
+      for (int s : sizes) {
+        pieces->process(b.data() + 2 * done, s, sb.data() + 2 * done);
+        smallest = std::min(smallest, pieces->gainReduction);
+        done += s;
+      }
+      ASSERT_EQ(done, n);
+      EXPECT_TRUE(sameBits(a, b)) << "oversampling " << oversampling << " external " << external;
+      EXPECT_TRUE(sameBits(side, sa));  // the sidechain is only read
+      EXPECT_EQ(whole->gainReduction, smallest);
+      EXPECT_LT(whole->gainReduction, 0.9);
+      EXPECT_EQ(whole->gain, pieces->gain);
+      EXPECT_EQ(whole->envelope, pieces->envelope);
+    }
+  }
+}
+
+TYPED_TEST(ModelFrame, OtherFactorsRunThroughTheWorkBuffersInPieces) {
+  // Only factor 3 is ever set; any other runs the block steps over pieces
+  // that fit the work buffers (8192 frames at factor 2).
+  auto whole = this->ready(true, false);
+  whole->oversamplingFactor = 2;
+  whole->externalSidechain = true;
+  auto pieces = std::make_unique<TypeParam>(*whole);
+  const int n = 20000;
+  std::vector<double> a = program(n), b = a, side = program(n, 1.0);
+  whole->process(a.data(), n, side.data());
+  double smallest = 1.0;
+  for (int done = 0; done < n; done += 4000) {
+    pieces->process(b.data() + 2 * done, 4000, side.data() + 2 * done);
+    smallest = std::min(smallest, pieces->gainReduction);
+  }
+  EXPECT_TRUE(sameBits(a, b));
+  EXPECT_EQ(whole->gainReduction, smallest);
+  EXPECT_LT(smallest, 0.9);
+}
+
+TYPED_TEST(ModelFrame, OversampledChainEqualsItsBlockSteps) {
+  // process runs the raised block frame by frame; the same model driven
+  // through its analogue stage, upsample, compress and downsample over the
+  // whole block must give the same bits.
+  for (bool external : {false, true}) {
+    auto fused = this->ready(true, false);
+    fused->setStereo(true);
+    fused->analogue = true;
+    fused->externalSidechain = external;
+    fused->setSidechainFilter(0.3f);
+    auto steps = std::make_unique<TypeParam>(*fused);
+    const int n = 5461;  // the most the work buffers take
+    const std::vector<double> in = program(n), side = program(n, 0.5);
+    std::vector<double> a = in, b = in, sa = side, sb = side;
+    for (int rep = 0; rep < 2; ++rep) {
+      fused->process(a.data(), n, sa.data());
+      steps->analogueStage.setStereo(true);
+      steps->analogueStage.process(b.data(), n);
+      if (addsOffset(static_cast<TypeParam*>(nullptr))) {
+        for (double& v : b) v += 1e-24;
+      }
+      steps->upsample(b.data(), steps->osBuffer, n, false);
+      if (external) steps->upsample(sb.data(), steps->osSidechainBuffer, n, true);
+      steps->compress(steps->osBuffer, steps->osSidechainBuffer, 3 * n);
+      steps->downsample(steps->osBuffer, b.data(), 3 * n);
+      EXPECT_TRUE(sameBits(a, b)) << "external " << external << " block " << rep;
+      EXPECT_EQ(fused->gainReduction, steps->gainReduction);
+      EXPECT_EQ(fused->gain, steps->gain);
+      EXPECT_EQ(fused->envelope, steps->envelope);
+      EXPECT_LT(fused->gainReduction, 0.9);
+    }
+  }
+}
+
+TYPED_TEST(ModelFrame, SidechainIsIgnoredWhileInternal) {
+  for (bool oversampling : {true, false}) {
+    auto a = this->ready(oversampling, false);
+    auto b = std::make_unique<TypeParam>(*a);
+    std::vector<double> x = program(2000), y = x;
+    std::vector<double> quiet(4000, 0.0), loud = program(2000, 2.0);
+    a->process(x.data(), 2000, quiet.data());
+    b->process(y.data(), 2000, loud.data());
+    EXPECT_TRUE(sameBits(x, y));
+  }
+}
+
+TYPED_TEST(ModelFrame, ExternalSidechainAndItsHighPass) {
+  // Silent main signal, a constant sidechain: only the external detector
+  // sees it, and the high-pass removes it again.
+  const int n = 96000;  // two seconds: time for the filtered case to recover
+  const std::vector<double> side(2 * n, 0.5);
+  struct Case {
+    bool external;
+    float filter;
+    bool compresses;
+  };
+  for (bool oversampling : {false, true}) {
+    for (Case c : {Case{false, 0.0f, false}, Case{true, 0.0f, true}, Case{true, 1.0f, false}}) {
+      // Oversampled, the constant's zero-stuffing images at the host rate
+      // pass the resampling filter's shallow stop band and the high-pass.
+      if (oversampling && c.filter > 0.0f) continue;
+      auto m = this->ready(oversampling, false);
+      m->externalSidechain = c.external;
+      m->setSidechainFilter(c.filter);
+      std::vector<double> main(2 * n, 0.0), s = side;
+      m->process(main.data(), n - 4800, s.data());
+      m->process(main.data(), 4800, s.data());  // the last 100 ms
+      if (c.compresses)
+        EXPECT_LT(m->gainReduction, 0.5) << "oversampling " << oversampling;
+      else
+        EXPECT_GT(m->gainReduction, 0.95) << "external " << c.external << " filter " << c.filter;
+    }
+  }
+}
+
+TYPED_TEST(ModelFrame, SidechainHighPassCutoffFollowsTheWorkingRate) {
+  auto m = this->ready(false, false);
+  m->setSidechainFilter(0.5f);
+  EXPECT_EQ(m->sidechainFreq, 150.0);
+  auto expectCutoff = [&](double rate) {
+    const double k = std::tan(kPi * 150.0 / rate);
+    EXPECT_NEAR(m->sidechainFilter.Stage(0).a1, (k - 1.0) / (k + 1.0), 1e-15) << rate;
+  };
+  expectCutoff(48000.0);
+  m->setOversampling(true);
+  expectCutoff(144000.0);
+  m->init(44100);  // init designs for the working rate too
+  expectCutoff(132300.0);
+  m->setOversampling(false);
+  expectCutoff(44100.0);
+}
+
+TYPED_TEST(ModelFrame, OversamplingSwitchKeepsGainAndEnvelope) {
+  auto m = this->ready(false, true);
+  std::vector<double> block = program(3000);
+  m->process(block.data(), 3000, block.data());
+  for (bool on : {true, false, true}) {
+    const double gain = m->gain, envelope = m->envelope;
+    ASSERT_LT(gain, 1.0);
+    m->setOversampling(on);
+    EXPECT_EQ(m->gain, gain);
+    EXPECT_EQ(m->envelope, envelope);
+    EXPECT_EQ(m->sampleRate, 48000);
+    block = program(3000);
+    m->process(block.data(), 3000, block.data());
+  }
+}
+
+TYPED_TEST(ModelFrame, OffsetAfterTheStageOnlyInVcaAndOpto) {
+  // No stage, no oversampling, no threshold: silence comes out as silence
+  // (FET) or as the 1e-24 offset (VCA, OPTO).
+  auto m = std::make_unique<TypeParam>();
+  m->init(48000);
+  m->setOversampling(false);
+  std::vector<double> block(64, 0.0);
+  m->process(block.data(), 32, block.data());
+  const double expected = addsOffset(static_cast<TypeParam*>(nullptr)) ? 1e-24 : 0.0;
+  for (double v : block) EXPECT_EQ(v, expected);
+}
+
+TYPED_TEST(ModelFrame, RightChannelGetsTheOffsetOnlyWithAnalogueInStereo) {
+  struct Case {
+    bool analogue, stereo, offset;
+  };
+  for (Case c : {Case{true, true, true}, Case{true, false, false}, Case{false, true, false}}) {
+    auto m = std::make_unique<TypeParam>();
+    m->init(48000);
+    m->setOversampling(false);
+    m->analogue = c.analogue;
+    m->setStereo(c.stereo);
+    m->gain = 0.8;
+    double frames[4] = {1.0, 1.0, 1.0, 1.0};
+    m->compress(frames, frames, 2);
+    EXPECT_EQ(frames[0], 0.8);
+    if (c.offset)
+      EXPECT_EQ(frames[1], m->rightGainOffset + 0.8);
+    else
+      EXPECT_EQ(frames[1], frames[0]);
+    EXPECT_EQ(frames[3] - frames[2], c.offset ? (m->rightGainOffset + frames[2]) - frames[2] : 0.0);
+  }
+}
+
+}  // namespace

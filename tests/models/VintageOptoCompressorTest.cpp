@@ -1,0 +1,128 @@
+// The OPTO gain computer: single-precision time constants, the shelved and
+// scaled detector, and the two-stage release.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+#include "models/VintageOptoCompressor.h"
+
+namespace {
+
+std::unique_ptr<VintageOptoCompressor> make(double rate, bool oversampling) {
+  auto m = std::make_unique<VintageOptoCompressor>();
+  m->init(rate);
+  m->setOversampling(oversampling);
+  return m;
+}
+
+double singleStepCoef(double rateTimesSeconds) {
+  const float e = static_cast<float>(-1.0 / rateTimesSeconds);
+  return static_cast<double>(static_cast<float>(std::exp(static_cast<double>(e))));
+}
+
+TEST(OptoCompressor, TimeConstantsAndShelfFollowTheWorkingRate) {
+  for (bool oversampling : {false, true}) {
+    auto m = make(44100.0, oversampling);
+    const double rate = oversampling ? 3 * 44100.0 : 44100.0;
+    EXPECT_EQ(m->attackCoef, singleStepCoef(rate * 0.01));
+    EXPECT_EQ(m->fastReleaseCoef, singleStepCoef(rate * 0.06));
+    EXPECT_EQ(m->slowReleaseCoef, singleStepCoef(rate * 0.6));
+    EXPECT_EQ(m->attackCoef, static_cast<double>(static_cast<float>(m->attackCoef)));
+    // +6 dB shelf with its corner (half the lift) at 1 kHz.
+    EXPECT_NEAR(std::abs(m->detectorShelf.Response(1000.0 / rate)), std::pow(10.0, 3.0 / 20.0), 1e-12);
+    EXPECT_NEAR(std::abs(m->detectorShelf.Response(0.5)), std::pow(10.0, 6.0 / 20.0), 1e-12);
+  }
+}
+
+TEST(OptoCompressor, CurveOnTheEnvelopeItself) {
+  auto m = make(44100.0, false);
+  m->envelope = 0.5;
+  m->fastReleaseCoef = m->slowReleaseCoef = 1.0;
+  m->threshold = 1.0;
+  double frame[2] = {0.0, 0.0};
+  m->compress(frame, frame, 1);
+  EXPECT_EQ(m->gain, 1.0 - (0.5 / (0.37011709966 * 0.25 + 1.1605589854) + 0.5 * 0.1071000671));
+  m->envelope = 6.0;  // the curve passes 1 near 4.8
+  m->compress(frame, frame, 1);
+  EXPECT_EQ(m->gain, 0.0);
+}
+
+TEST(OptoCompressor, DetectorScale) {
+  auto m = make(48000.0, false);
+  double frame[2] = {0.0, 0.0};
+  m->threshold = 0.001;
+  m->compress(frame, frame, 0);
+  EXPECT_DOUBLE_EQ(m->detectorScale, 0.45);
+  EXPECT_EQ(m->gainReduction, 1.0);
+  m->threshold = 1.0;
+  m->compress(frame, frame, 1);
+  EXPECT_EQ(m->detectorScale, 450.0);
+  // No threshold yet: nothing compresses.
+  auto fresh = make(48000.0, false);
+  double loud[400];
+  for (double& v : loud) v = 0.9;
+  fresh->compress(loud, loud, 200);
+  EXPECT_EQ(fresh->gainReduction, 1.0);
+}
+
+TEST(OptoCompressor, TwoStageRelease) {
+  // A burst, then silence, one frame per call so the state can be watched.
+  auto m = make(48000.0, false);
+  m->threshold = 0.01;
+  for (int i = 0; i < 480; ++i) {
+    double loud[2] = {0.5, 0.5};
+    m->compress(loud, loud, 1);
+  }
+  int turns = 0, fastFrames = 0;
+  double turnLevel = 0.0;
+  for (int i = 0; i < 48000; ++i) {
+    const double envelope = m->envelope, level = m->releaseLevel;
+    const bool wasAttacking = m->attacking;
+    double silent[2] = {0.0, 0.0};
+    m->compress(silent, silent, 1);
+    if (m->attacking) {  // the shelf still rings for a frame or two
+      EXPECT_EQ(m->currentCoef, m->attackCoef);
+      continue;
+    }
+    if (wasAttacking) {
+      ++turns;
+      turnLevel = envelope * 0.9;
+    }
+    EXPECT_EQ(m->releaseLevel, wasAttacking ? envelope * 0.9 : level);
+    if (envelope > m->releaseLevel) {
+      EXPECT_EQ(m->currentCoef, m->fastReleaseCoef) << i;
+      ++fastFrames;
+    } else {
+      EXPECT_EQ(m->currentCoef, m->slowReleaseCoef) << i;
+    }
+  }
+  EXPECT_EQ(turns, 1);
+  EXPECT_EQ(m->releaseLevel, turnLevel);
+  // The first tenth of the fall takes 60 ms x ln(1 / 0.9) at 48 kHz, a few
+  // frames more while the shelf's ringing still feeds the envelope.
+  EXPECT_NEAR(fastFrames, 48000 * 0.06 * std::log(1.0 / 0.9), 10.0);
+  // A new rise makes the next fall set a new level.
+  double burst[2] = {0.5, 0.5};
+  m->compress(burst, burst, 1);
+  ASSERT_TRUE(m->attacking);
+  const double top = m->envelope;
+  double silent[2] = {0.0, 0.0};
+  do {
+    m->compress(silent, silent, 1);
+  } while (m->attacking);
+  EXPECT_NE(m->releaseLevel, turnLevel);
+  EXPECT_GE(m->releaseLevel, top * 0.9);
+}
+
+TEST(OptoCompressor, DetectorEqualToEnvelopeFalls) {
+  auto m = make(48000.0, false);
+  double frame[2] = {0.0, 0.0};
+  m->attacking = true;
+  m->compress(frame, frame, 1);  // detector 0, envelope 0
+  EXPECT_FALSE(m->attacking);
+  EXPECT_EQ(m->currentCoef, m->slowReleaseCoef);
+  EXPECT_EQ(m->gain, 1.0);
+}
+
+}  // namespace
