@@ -54,27 +54,37 @@ struct HostBus {
         p32[c] = f.data() + c * static_cast<size_t>(frames);
     }
   }
-  void set(int32 c, int32 i, float v)
+  // Channel c takes frames pos .. pos + n - 1 of the file's channel that
+  // feeds it (mono files feed every channel; past a file's end: silence).
+  void fill(int32 c, const WavFile* audio, long pos, int32 n)
+  {
+    const float* src = nullptr;
+    int32 have = 0;
+    if (audio && audio->NumChannels() > 0 && static_cast<size_t>(pos) < audio->NumFrames()) {
+      const int32 fc = std::min(c, audio->NumChannels() - 1);
+      src = audio->channels[static_cast<size_t>(fc)].data() + pos;
+      have = static_cast<int32>(std::min<size_t>(static_cast<size_t>(n), audio->NumFrames() - static_cast<size_t>(pos)));
+    }
+    if (wide) {
+      double* dst = p64[static_cast<size_t>(c)];
+      std::copy(src, src + have, dst);
+      std::fill(dst + have, dst + n, 0.0);
+    } else {
+      float* dst = p32[static_cast<size_t>(c)];
+      std::copy(src, src + have, dst);
+      std::fill(dst + have, dst + n, 0.0f);
+    }
+  }
+  // The first n frames of channel c, as single precision.
+  void read(int32 c, float* dst, int32 n) const
   {
     if (wide)
-      p64[static_cast<size_t>(c)][i] = v;
+      std::transform(p64[static_cast<size_t>(c)], p64[static_cast<size_t>(c)] + n, dst,
+                     [](double v) { return static_cast<float>(v); });
     else
-      p32[static_cast<size_t>(c)][i] = v;
-  }
-  float get(int32 c, int32 i) const
-  {
-    return wide ? static_cast<float>(p64[static_cast<size_t>(c)][i]) : p32[static_cast<size_t>(c)][i];
+      std::copy(p32[static_cast<size_t>(c)], p32[static_cast<size_t>(c)] + n, dst);
   }
 };
-
-// The file channel feeding bus channel c: mono files feed every channel.
-float sampleAt(const WavFile* audio, int32 c, long frame)
-{
-  if (!audio || audio->NumChannels() == 0 || static_cast<size_t>(frame) >= audio->NumFrames())
-    return 0.0f;
-  const int32 fc = std::min(c, audio->NumChannels() - 1);
-  return audio->channels[static_cast<size_t>(fc)][static_cast<size_t>(frame)];
-}
 
 int32 findAuxInput(const std::vector<BusDescription>& inputs)
 {
@@ -202,8 +212,7 @@ bool render(Vst3Plugin& plugin, const WavFile& input, const WavFile* sidechain, 
     for (size_t b = 0; b < inBuses.size(); ++b) {
       const WavFile* src = b == 0 ? &input : (static_cast<int32>(b) == aux ? sidechain : nullptr);
       for (int32 c = 0; c < hostIn[b].channels; ++c)
-        for (int32 i = 0; i < n; ++i)
-          hostIn[b].set(c, i, sampleAt(src, c, pos + i));
+        hostIn[b].fill(c, src, pos, n);
     }
     context.state = ProcessContext::kTempoValid | ProcessContext::kTimeSigValid | ProcessContext::kContTimeValid |
                     ProcessContext::kProjectTimeMusicValid;
@@ -222,8 +231,7 @@ bool render(Vst3Plugin& plugin, const WavFile& input, const WavFile* sidechain, 
       return fail(error, "process answered " + std::to_string(r) + " at frame " + std::to_string(pos));
     }
     for (int32 c = 0; c < hostOut[0].channels; ++c)
-      for (int32 i = 0; i < n; ++i)
-        result->output.channels[static_cast<size_t>(c)][static_cast<size_t>(pos + i)] = hostOut[0].get(c, i);
+      hostOut[0].read(c, result->output.channels[static_cast<size_t>(c)].data() + pos, n);
     for (int32 q = 0; q < outChanges.getParameterCount(); ++q) {
       IParamValueQueue* queue = outChanges.getParameterData(q);
       int32 offset = 0;
