@@ -71,13 +71,7 @@ void IPlugVST3::EndInformHostOfParamChange(int idx) { endEdit(static_cast<ParamI
 
 tresult PLUGIN_API IPlugVST3::initialize(FUnknown* context) {
   tresult result = SingleComponentEffect::initialize(context);
-  void* pHost = nullptr;
-  if (context && context->queryInterface(IHostApplication::iid, &pHost) == kResultOk && pHost) {
-    auto* host = static_cast<IHostApplication*>(pHost);
-    TChar name[128] = {};
-    if (host->getName(name) == kResultOk) SetHost(toUtf8(name, 128).c_str(), 0);
-    host->release();
-  }
+  IdentifyHost(context);
   if (result == kResultOk) {
     try {
       AddBuses();
@@ -92,6 +86,19 @@ tresult PLUGIN_API IPlugVST3::initialize(FUnknown* context) {
   OnHostIdentified();
   RestorePreset(0);
   return result;
+}
+
+void IPlugVST3::IdentifyHost(FUnknown* context) {
+  void* pHost = nullptr;
+  if (!context || context->queryInterface(IHostApplication::iid, &pHost) != kResultOk || !pHost) return;
+  auto* host = static_cast<IHostApplication*>(pHost);
+  TChar name[128] = {};
+  try {
+    if (host->getName(name) == kResultOk) SetHost(toUtf8(name, 128).c_str(), 0);
+  } catch (...) {
+    // Out of memory: the host stays unnamed.
+  }
+  host->release();
 }
 
 void IPlugVST3::AddBuses() {
@@ -301,25 +308,33 @@ void IPlugVST3::AttachAndRun(int nFrames) {
 tresult IPlugVST3::getControllerState(IBStream* state) {
   if (!state) return kInvalidArgument;
   WDL_MutexLock lock(&mMutex);
-  ByteChunk chunk;
-  if (!SerializeState(&chunk)) return kResultFalse;
-  const int32 bypass = IsBypassed() ? 1 : 0;
-  // A host that keeps a state whose writing failed would lose the settings:
-  // report the failure.
-  if (!writeBytes(state, chunk.GetBytes(), chunk.Size()) || !writeInt32LE(state, bypass)) return kResultFalse;
+  try {
+    ByteChunk chunk;
+    if (!SerializeState(&chunk)) return kResultFalse;
+    const int32 bypass = IsBypassed() ? 1 : 0;
+    // A host that keeps a state whose writing failed would lose the
+    // settings: report the failure.
+    if (!writeBytes(state, chunk.GetBytes(), chunk.Size()) || !writeInt32LE(state, bypass)) return kResultFalse;
+  } catch (...) {
+    return kOutOfMemory;
+  }
   return kResultOk;
 }
 
 tresult IPlugVST3::setControllerState(IBStream* state) {
   if (!state) return kInvalidArgument;
   WDL_MutexLock lock(&mMutex);
-  // The current block, so that bytes the stream does not deliver keep their
-  // current values.
-  ByteChunk chunk;
-  SerializeState(&chunk);
-  if (chunk.Size() == 0) return kResultFalse;
-  readBytes(state, chunk.GetBytes(), chunk.Size());
-  UnserializeState(&chunk, 0);
+  try {
+    // The current block, so that bytes the stream does not deliver keep
+    // their current values.
+    ByteChunk chunk;
+    SerializeState(&chunk);
+    if (chunk.Size() == 0) return kResultFalse;
+    readBytes(state, chunk.GetBytes(), chunk.Size());
+    UnserializeState(&chunk, 0);
+  } catch (...) {
+    return kOutOfMemory;
+  }
   int32 bypass = 0;
   if (!readInt32LE(state, &bypass)) return kResultFalse;
   mBypass.store(bypass != 0, std::memory_order_relaxed);
@@ -347,21 +362,27 @@ tresult PLUGIN_API IPlugVST3::getParamValueByString(ParamID id, TChar* string, P
   const IParam* p = PlugParam(id);
   if (!p) return SingleComponentEffect::getParamValueByString(id, string, valueNormalized);
   if (!string || !valueNormalized) return kInvalidArgument;
-  const std::string text = toUtf8(string, 128);
-  for (int i = 0; i < p->NDisplayTexts(); ++i) {
-    int value = 0;
-    const char* shown = p->GetDisplayTextAtIdx(i, &value);
-    if (shown && text == shown) {
-      *valueNormalized = p->GetNormalized(value);
-      return kResultOk;
+  try {
+    // A display text ("FET") names its value; otherwise a number in the
+    // parameter's unit ("-12.5 dB").
+    const std::string text = toUtf8(string, 128);
+    for (int i = 0; i < p->NDisplayTexts(); ++i) {
+      int value = 0;
+      const char* shown = p->GetDisplayTextAtIdx(i, &value);
+      if (shown && text == shown) {
+        *valueNormalized = p->GetNormalized(value);
+        return kResultOk;
+      }
     }
+    char* end = nullptr;
+    double plain = std::strtod(text.c_str(), &end);
+    if (end == text.c_str() || !std::isfinite(plain)) return kResultFalse;
+    if (p->DisplayIsNegated()) plain = -plain;
+    *valueNormalized = p->GetNormalized(plain);
+    return kResultOk;
+  } catch (...) {
+    return kOutOfMemory;
   }
-  char* end = nullptr;
-  double plain = std::strtod(text.c_str(), &end);
-  if (end == text.c_str() || !std::isfinite(plain)) return kResultFalse;
-  if (p->DisplayIsNegated()) plain = -plain;
-  *valueNormalized = p->GetNormalized(plain);
-  return kResultOk;
 }
 
 ParamValue PLUGIN_API IPlugVST3::normalizedParamToPlain(ParamID id, ParamValue valueNormalized) {

@@ -123,6 +123,8 @@ class IPlugVST3 : public IPlugBase, public Steinberg::Vst::SingleComponentEffect
   void RemoveView(IPlugVST3View* pView);
 
  private:
+  // Records the host application's name, when the context offers one.
+  void IdentifyHost(Steinberg::FUnknown* context);
   // The plug-in parameter of a host identifier, or null.
   IParam* PlugParam(Steinberg::Vst::ParamID id);
   void AddBuses();
