@@ -24,28 +24,7 @@ trap 'rm -rf "$work"' EXIT
 export HOME="$work/home" XDG_CACHE_HOME="$work/cache" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data"
 mkdir -p "$HOME/.vst3" "$XDG_CACHE_HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME"
 
-# Ardour only uses plug-ins from its search path whose binary is older than
-# the scanner's cache entry.
-install_and_scan() {
-  cp -r "$1" "$HOME/.vst3/"
-  local installed="$HOME/.vst3/$(basename "$1")"
-  find "$installed" -type f -exec touch -d '-1 minute' {} +
-  LD_LIBRARY_PATH=/usr/lib/ardour7 "$scanner" -q -f "$installed"
-}
-
-# This Ardour version sometimes aborts while tearing down after a good run:
-# the verdict rests on the markers each step prints, with one retry.
-run() {
-  local script="$1" want="$2" out
-  for attempt in 1 2; do
-    out=$("$lua" "$script" 2>&1)
-    echo "$out" | grep MARK | tee "$work/marks"
-    if echo "$out" | grep -q "$want"; then return 0; fi
-    echo "attempt $attempt did not reach '$want'; output tail:"
-    echo "$out" | tail -n 15
-  done
-  return 1
-}
+source "$(dirname "$0")/../../tools/vst3host/ardour_lib.sh"
 
 session_head() {
   cat <<LUA
@@ -57,7 +36,7 @@ LUA
 
 # The control: ZamComp inserted, saved and found again.
 if [[ -d "$control" ]]; then
-  install_and_scan "$control" || true
+  ardour_install "$control" || true
   { session_head; cat <<LUA
 assert(create_session("$work/control", "c", 48000))
 local tr = Session:new_audio_track(2, 2, nil, 1, "T", ARDOUR.PresentationInfo.max_order, ARDOUR.TrackMode.Normal, true):front()
@@ -69,7 +48,7 @@ print("MARK control saved"); io.flush()
 close_session()
 LUA
   } >"$work/control.lua"
-  if ! run "$work/control.lua" "MARK control saved"; then
+  if ! ardour_run "$work/control.lua" "MARK control saved"; then
     echo "FAIL: the control plug-in did not run either: Ardour itself does not work here"
     exit 1
   fi
@@ -77,7 +56,7 @@ else
   echo "note: $control not installed (Debian package zam-plugins); running without a control"
 fi
 
-install_and_scan "$bundle" || { echo "FAIL: scanner"; exit 1; }
+ardour_install "$bundle" || { echo "FAIL: scanner"; exit 1; }
 
 # Ardour's parameters: 0 "Bypass", then the plug-in's in index order (the
 # "Preset" parameter is Ardour's program change, not a control). Values are
@@ -141,7 +120,7 @@ close_to() {
     END { exit !found }' "$3"
 }
 
-run "$work/create.lua" "MARK saved" || { echo "FAIL: session with the plug-in"; exit 1; }
+ardour_run "$work/create.lua" "MARK saved" || { echo "FAIL: session with the plug-in"; exit 1; }
 # The sine through "Output Gain" -30 dB: the level falls by 30 dB.
 if ! awk '/MARK level/ { d = $3 - $4; exit !($3 > -60 && d > 29.5 && d < 30.5) }' "$work/marks"; then
   echo "FAIL: the audio did not go through the plug-in as set"
@@ -151,7 +130,7 @@ if ! close_to "MARK before" "$values" "$work/marks"; then
   echo "FAIL: the settings did not take: want $values"
   exit 1
 fi
-run "$work/reopen.lua" "MARK saved again" || { echo "FAIL: reopening the session"; exit 1; }
+ardour_run "$work/reopen.lua" "MARK saved again" || { echo "FAIL: reopening the session"; exit 1; }
 if ! close_to "MARK reopened" "$values" "$work/marks"; then
   echo "FAIL: Ardour does not show the settings as saved: want $values"
   exit 1

@@ -6,9 +6,9 @@
 // reading or writing where the host's data does not allow it.
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <vector>
 
+#include "FuzzHost.h"
 #include "plugin/MakePlug.h"
 #include "vst3/MemoryStream.h"
 
@@ -17,63 +17,9 @@ using namespace Steinberg::Vst;
 
 namespace {
 
-class Bytes {
- public:
-  Bytes(const uint8_t* d, size_t n) : mData(d), mSize(n) {}
-  uint8_t byte() { return mPos < mSize ? mData[mPos++] : 0; }
-  uint16_t u16() { return static_cast<uint16_t>(byte() | byte() << 8); }
-  double real() {
-    uint64_t bits = 0;
-    for (int i = 0; i < 8; ++i) bits |= static_cast<uint64_t>(byte()) << (8 * i);
-    double v;
-    std::memcpy(&v, &bits, 8);
-    return v;
-  }
-  std::vector<uint8> take(size_t n) {
-    n = n < mSize - mPos ? n : mSize - mPos;
-    std::vector<uint8> out(mData + mPos, mData + mPos + n);
-    mPos += n;
-    return out;
-  }
-
- private:
-  const uint8_t* mData;
-  size_t mSize;
-  size_t mPos = 0;
-};
-
-class Queue final : public IParamValueQueue {
- public:
-  tresult PLUGIN_API queryInterface(const TUID, void** obj) override { return *obj = nullptr, kNoInterface; }
-  uint32 PLUGIN_API addRef() override { return 1; }
-  uint32 PLUGIN_API release() override { return 1; }
-  ParamID PLUGIN_API getParameterId() override { return id; }
-  int32 PLUGIN_API getPointCount() override { return claimed; }
-  tresult PLUGIN_API getPoint(int32 index, int32* offset, ParamValue* value) override {
-    if (index < 0 || index >= static_cast<int32>(values.size())) return kInvalidArgument;
-    *offset = index;
-    *value = values[static_cast<size_t>(index)];
-    return kResultOk;
-  }
-  tresult PLUGIN_API addPoint(int32, ParamValue, int32*) override { return kResultFalse; }
-  ParamID id = 0;
-  int32 claimed = 0;  // may exceed what getPoint serves
-  std::vector<double> values;
-};
-
-class Changes final : public IParameterChanges {
- public:
-  tresult PLUGIN_API queryInterface(const TUID, void** obj) override { return *obj = nullptr, kNoInterface; }
-  uint32 PLUGIN_API addRef() override { return 1; }
-  uint32 PLUGIN_API release() override { return 1; }
-  int32 PLUGIN_API getParameterCount() override { return claimed; }
-  IParamValueQueue* PLUGIN_API getParameterData(int32 index) override {
-    return index >= 0 && index < static_cast<int32>(queues.size()) ? &queues[static_cast<size_t>(index)] : nullptr;
-  }
-  IParamValueQueue* PLUGIN_API addParameterData(const ParamID*, int32*) override { return nullptr; }
-  int32 claimed = 0;
-  std::vector<Queue> queues;
-};
+using kt::fuzz::Bytes;
+using kt::fuzz::Changes;
+using kt::fuzz::Queue;
 
 // The identifiers worth aiming at: the eleven parameters, bypass, preset,
 // and one nobody has.
