@@ -4,9 +4,17 @@
 #include <cmath>
 #include <cstring>
 
+#include "controls/IGainReductionMeter.h"
+#include "controls/IPeakMeter.h"
+#include "controls/kxKnob.h"
 #include "iplug/IControl.h"
+#include "iplug/IFaderControl.h"
 #include "iplug/IGraphics.h"
+#include "iplug/ISwitchControl.h"
+#include "iplug/ISwitchFramesControl.h"
+#include "iplug/ITextControl.h"
 #include "plugin/KalvexTrimodyneConfig.h"
+#include "plugin/MakeGraphics.h"
 
 // The five meter readings of one block.
 struct KalvexTrimodyne::Peaks {
@@ -126,13 +134,50 @@ void KalvexTrimodyne::DeclareParams() {
   GetParam(kExternalSidechain)->InitBool("External Sidechain", false, "", "");
 }
 
-// The editor: MakeGraphics(this, kt::config::kEditorWidth,
-// kt::config::kEditorHeight, kt::config::kEditorFPS), its images and controls,
-// the kept control indices (the five meters, the "Ratio", "Attack" and
-// "Release" knobs), then AttachGraphics. Until the editor is built here the
-// plug-in has none: GetGUI() is null, and the meter hand-off and the knob
-// greying find nothing to do.
-void KalvexTrimodyne::AttachEditor() {}
+// The editor: 552 x 200 at 30 frames a second, the background, the images,
+// then the 27 controls in their order, keeping the indices the plug-in
+// reaches later (each knob takes three: its image, its caption, itself).
+void KalvexTrimodyne::AttachEditor() {
+  namespace cfg = kt::config;
+  IGraphics* pGraphics = MakeGraphics(this, cfg::kEditorWidth, cfg::kEditorHeight, cfg::kEditorFPS);
+  pGraphics->AttachBackground(cfg::kBackgroundImageId, "img/bg2.png");
+  IBitmap modeSelector = pGraphics->LoadIBitmap(cfg::kModeSelectorImageId, "img/modesel.png", 3, false);
+  IBitmap oversampling = pGraphics->LoadIBitmap(cfg::kOversamplingImageId, "img/hqswitch.png", 2, false);
+  IBitmap analog = pGraphics->LoadIBitmap(cfg::kAnalogImageId, "img/analogswitch.png", 2, false);
+  IBitmap sidechain = pGraphics->LoadIBitmap(cfg::kSidechainImageId, "img/extscswitch.png", 2, false);
+  IBitmap faderHandle = pGraphics->LoadIBitmap(cfg::kFaderHandleImageId, "img/faderhandle.png", 1, false);
+
+  // Each knob attaches its image and caption itself, then takes the next index.
+  const auto knob = [this, pGraphics](int x, int paramIdx) {
+    return pGraphics->AttachControl(
+        new kxKnob(this, x, 78, paramIdx, cfg::kKnobImageId, "img/knob.png", 64, pGraphics));
+  };
+  const IChannelBlend::EBlendMethod none = IChannelBlend::kBlendNone;
+
+  pGraphics->AttachControl(new IFaderControl(this, 30, 16, 126, kInputGain, &faderHandle, kVertical, false));
+  pGraphics->AttachControl(new IFaderControl(this, 524, 16, 126, kOutputGain, &faderHandle, kVertical, false));
+  knob(66, kThreshold);
+  mRatioKnobIdx = knob(138, kRatio);
+  mAttackKnobIdx = knob(210, kAttack);
+  mReleaseKnobIdx = knob(280, kRelease);
+  knob(350, kSidechainFilter);
+  pGraphics->AttachControl(new ISwitchFramesControl(this, 426, 82, kModelType, &modeSelector, false, none));
+  pGraphics->AttachControl(new ISwitchFramesControl(this, 66, 178, kOversampling, &oversampling, false, none));
+  pGraphics->AttachControl(new ISwitchControl(this, 116, 178, kAnalogEmulation, &analog, none));
+  pGraphics->AttachControl(new ISwitchControl(this, 192, 178, kExternalSidechain, &sidechain, none));
+  mInMeterLIdx = pGraphics->AttachControl(new IPeakMeter(this, 14, 16, 5, 126, none));
+  mInMeterRIdx = pGraphics->AttachControl(new IPeakMeter(this, 22, 16, 5, 126, none));
+  mOutMeterLIdx = pGraphics->AttachControl(new IPeakMeter(this, 508, 16, 5, 126, none));
+  mOutMeterRIdx = pGraphics->AttachControl(new IPeakMeter(this, 516, 16, 5, 126, none));
+  mGRMeterIdx = pGraphics->AttachControl(new IGainReductionMeter(this, 226, 19, 195, 12, 20, none));
+  const IColor grey(255, 170, 170, 170);
+  const IText versionStyle(12, &grey, "Arial", IText::kStyleNormal, IText::kAlignCenter, 0,
+                           IText::kQualityDefault);
+  pGraphics->AttachControl(
+      new ITextControl(this, IRECT(440, 180, 450, 210), &versionStyle, cfg::kEditorVersionText));
+
+  AttachGraphics(pGraphics);
+}
 
 void KalvexTrimodyne::NameBuses() {
   if (GetAPI() != 0) {

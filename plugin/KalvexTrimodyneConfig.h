@@ -70,5 +70,17 @@ constexpr char kVST3SdkVersion[] = "VST 3.5.2";
 constexpr int kEditorWidth = 552;   // pixels
 constexpr int kEditorHeight = 200;  // pixels
 constexpr int kEditorFPS = 30;      // frames drawn per second
+// The Mac build finds its images in the bundle with this identifier; the
+// bundle's own description must name the same.
+constexpr char kBundleID[] = "com.Kalvex.KalvexTrimodyne";
+
+// The editor's images: identifiers as the module embeds them (img/images.cmake).
+constexpr int kBackgroundImageId = 100;    // img/bg2.png
+constexpr int kKnobImageId = 101;          // img/knob.png, 64 frames
+constexpr int kModeSelectorImageId = 102;  // img/modesel.png, 3 frames
+constexpr int kOversamplingImageId = 103;  // img/hqswitch.png, 2 frames
+constexpr int kAnalogImageId = 104;        // img/analogswitch.png, 2 frames
+constexpr int kFaderHandleImageId = 105;   // img/faderhandle.png
+constexpr int kSidechainImageId = 106;     // img/extscswitch.png, 2 frames
 
 }  // namespace kt::config

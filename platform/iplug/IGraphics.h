@@ -1,28 +1,51 @@
-// The plug-in's editor object: its size, frame rate and control list.
+// The plug-in's editor object: its controls, its images, the surface they
+// draw on, the repainting on each timer tick, mouse routing and the window.
 #pragma once
 
 #include <atomic>
 #include <memory>
+#include <string>
 #include <vector>
 
-class IControl;
-class IPlugBase;
+#include "IBitmap.h"
+#include "IChannelBlend.h"
+#include "IColor.h"
+#include "IGraphicsWindow.h"
+#include "IMouseMod.h"
+#include "IRECT.h"
+#include "IText.h"
 
-// The plug-in creates one IGraphics in its constructor and hands it to
-// IPlugBase::AttachGraphics, which owns it from then on. The editor owns every
-// control attached to it. Drawing, images and the platform window are added
-// by classes built on this one; what lives here is what the plug-in side
-// uses, drawn or not.
+class IControl;
+class IParam;
+class IPlugBase;
+class LICE_IBitmap;
+class LICE_MemBitmap;
+
+// The plug-in creates one IGraphics in its constructor (MakeGraphics) and
+// hands it to IPlugBase::AttachGraphics, which owns it from then on. The
+// editor owns every control attached to it, and draws them into a surface
+// of its own, whether or not a window shows it: a test or a tool calls
+// Tick() and reads GetSurface(); a platform window (IGraphicsWindow) calls
+// Tick() from its timer and shows what was repainted.
 //
-// Threads: controls are attached while the plug-in is constructed, before
-// any other thread can reach the editor; the list never changes afterwards,
-// so the audio thread, the parameter paths and the drawing thread read it
-// without a lock. Every control value they touch is an atomic of IControl.
+// Threads:
+//  - construction: controls are attached and images loaded while the
+//    plug-in is constructed, before any other thread can reach the editor;
+//    the list never changes afterwards.
+//  - any thread, no lock: SetControlFromPlug, SetParameterFromPlug,
+//    SetAllControlsDirty (the audio thread's meter hand-off, the parameter
+//    paths). They touch only the controls' atomics.
+//  - the editor thread: everything else (repainting, mouse input, the
+//    prompt, opening and closing the window). Drawing takes no lock of the
+//    plug-in's; a control that passes an edit on goes through
+//    IPlugBase::SetParameterFromGUI, which takes the plug-in mutex.
 class IGraphics {
  public:
   // width, height in pixels; fps: frames drawn per second by the editor's
   // timer.
   IGraphics(IPlugBase* pPlug, int width, int height, int fps);
+  // Closes the window if it is open, then deletes the controls from the
+  // highest index down.
   virtual ~IGraphics();
   IGraphics(const IGraphics&) = delete;
   IGraphics& operator=(const IGraphics&) = delete;
@@ -33,25 +56,144 @@ class IGraphics {
   int FPS() const { return mFPS; }
 
   // Called by AttachGraphics once every control holds its parameter's value,
-  // before the editor is kept: sets up what drawing needs.
-  virtual void PrepDraw() {}
+  // before the editor is kept: flags every control for the first repaint.
+  virtual void PrepDraw();
+
+  // ---- Controls (construction) ----
 
   // Takes ownership of the control, appends it and returns its index (the
-  // list's new size minus 1); -1 for a null control. Construction only.
+  // list's new size minus 1); -1 for a null control.
   int AttachControl(IControl* pControl);
+  // Loads the image as one frame and inserts a control showing it at (0, 0),
+  // overwriting what lies beneath, at the head of the list (index 0, drawn
+  // first), with no parameter.
+  void AttachBackground(int id, const char* name);
   // The control at an index; null outside the list.
   IControl* GetControl(int idx) const;
   int NControls() const { return static_cast<int>(mControls.size()); }
 
+  // ---- Images ----
+
+  // Where images come from. Windows builds: the module's resources by
+  // identifier (the module instance handle the binding recorded). Mac
+  // build: the plug-in bundle's resources by file name; setting a bundle
+  // identifier selects this lookup.
+  void SetHInstance(void* hInstance) { mHInstance = hInstance; }
+  void* GetHInstance() const { return mHInstance; }
+  void SetBundleID(const char* bundleID) { mBundleID = bundleID ? bundleID : ""; }
+  const char* GetBundleID() const { return mBundleID.c_str(); }
+  // The image `id` with `name` (which must end in ".png") from the
+  // module-wide cache, which decodes each identifier once for all editors
+  // of the module, described with nStates frames (at least 1). An image
+  // that cannot be loaded gives a null handle of size 0 x 0, which draws
+  // nothing.
+  IBitmap LoadIBitmap(int id, const char* name, int nStates = 1, bool framesAreHorizontal = false);
+
+  // ---- Drawing: called by the controls' Draw, on the editor thread ----
+  //
+  // Everything is clipped to the surface and, during a repaint, to the area
+  // being repainted. A blend gives the method and the weight (a greyed
+  // control draws at 0.25); no blend, or method none, composites by the
+  // source's own alpha at full weight; clobber overwrites; add adds. Each
+  // call returns false only when it could not draw at all (no surface, no
+  // image); a call that lands outside the clip draws nothing and succeeds.
+
+  // The pDest->W() x pDest->H() part of the image at (srcX, srcY).
+  bool DrawBitmap(const IBitmap* pBitmap, const IRECT* pDest, int srcX, int srcY,
+                  const IChannelBlend* pBlend = nullptr);
+  // Frame bmpState of the image, counted from 1 (0 or 1: the first).
+  bool DrawBitmap(const IBitmap* pBitmap, const IRECT* pDest, int bmpState,
+                  const IChannelBlend* pBlend = nullptr);
+  // The rectangle filled with the colour (its alpha scales the opacity).
+  bool FillIRect(const IColor* pColor, const IRECT* pR, const IChannelBlend* pBlend = nullptr);
+  // One line of text in the style's font, size and colour, from the
+  // rectangle's top edge, placed horizontally on it by the style's
+  // alignment. Not clipped to the rectangle: a longer text runs past its
+  // sides and a taller one below it.
+  bool DrawIText(const IText* pText, const char* str, const IRECT* pR);
+
+  // ---- Repainting: the editor thread ----
+
+  // True when some control is flagged; *pR becomes the area to repaint: the
+  // union of the dirty controls' rectangles and of what they painted last
+  // time (text may run past a rectangle), cut to the editor; the whole
+  // editor while a dirty control has never painted.
+  bool IsDirty(IRECT* pR);
+  // Repaints `area`: every control whose rectangle or last painting meets
+  // it is cleaned (IControl::SetClean) and drawn, in index order, clipped to
+  // the area. A dirty control that now paints outside the area stays
+  // flagged, so the next repaint covers the rest.
+  void Draw(const IRECT& area);
+  // One tick of the frame-rate timer: repaints the dirty area and shows it
+  // in the window when one is open. Returns the area repainted (empty when
+  // nothing was dirty).
+  IRECT Tick();
+  // What the editor shows: Width() x Height() pixels, straight-alpha ARGB.
+  const LICE_IBitmap* GetSurface() const;
+
+  // ---- The window ----
+
+  // The platform layer's window maker, module-wide (null: no windows, the
+  // editor draws offscreen only). Set before editors open windows.
+  static void SetWindowFactory(IGraphicsWindowFactory factory);
+  // Opens the window inside the host's window pParent and flags every
+  // control for redrawing. Returns the native window, or null when no window
+  // could be made. An open window is closed first.
+  void* OpenWindow(void* pParent);
+  // Closes the window (if open); the controls and their state stay.
+  void CloseWindow();
+  bool WindowIsOpen() const { return mWindow != nullptr; }
+  IGraphicsWindow* GetWindow() const { return mWindow.get(); }
+
+  // ---- Mouse input from the window, in editor pixels ----
+
+  // The control under (x, y): the highest index whose target is hit,
+  // greyed controls skipped; -1 for none.
+  int GetMouseControlIdx(int x, int y) const;
+  // A press: the control under the pointer takes it and holds the mouse
+  // until the release. For a control with a parameter the host learns that
+  // an edit begins; in hosts that offer one, a right-button press opens the
+  // host's menu for the parameter instead.
+  void OnMouseDown(int x, int y, const IMouseMod& mod);
+  // The release goes to the control that took the press, and ends its edit.
+  void OnMouseUp(int x, int y, const IMouseMod& mod);
+  // Motion with the button held: to the control that took the press, with
+  // the distance since the last event; nothing while it is greyed.
+  void OnMouseDrag(int x, int y, const IMouseMod& mod);
+  // A double click: one more press for controls that take it as one (the
+  // return value then says the control holds the mouse), else the control's
+  // own double-click action.
+  bool OnMouseDblClick(int x, int y, const IMouseMod& mod);
+  void OnMouseWheel(int x, int y, const IMouseMod& mod, int d);
+  // Lets go of the control holding the mouse, ending its open edit.
+  void ReleaseMouseCapture();
+  // The control holding the mouse; -1 for none.
+  int GetMouseCapture() const { return mMouseCapture; }
+
+  // ---- The value prompt ----
+
+  // Asks the window for a text field over pTextRect (the control's rectangle
+  // when null) holding the parameter's current value. Without a window
+  // there is no prompt.
+  void PromptUserInput(IControl* pControl, IParam* pParam, const IRECT* pTextRect = nullptr,
+                       const IText* pText = nullptr);
+  // The window's answer: `text` for the prompted control's parameter, or
+  // null when cancelled. A parameter's display text ("FET") selects its
+  // value; otherwise the text must start with a number in the parameter's
+  // unit ("-12.5 dB"); anything else changes nothing. The value goes to the
+  // control as a user edit, within a begin and an end of the edit.
+  void SetFromStringAfterPrompt(const char* text);
+
+  // ---- Any thread, no lock ----
+
   // Hands a normalised value to the control at controlIdx through
   // IControl::SetValueFromPlug; an index outside the list is ignored.
-  // Any thread, no lock (the audio thread's meter hand-off).
   void SetControlFromPlug(int controlIdx, double normalizedValue);
   // Hands a parameter's value to every control bound to that parameter,
   // converting a plain value with the parameter's own normalisation first.
   // An index that is not a parameter is ignored.
   void SetParameterFromPlug(int paramIdx, double value, bool normalized);
-  // Flags every control for redrawing. Any thread, no lock.
+  // Flags every control for redrawing.
   void SetAllControlsDirty();
 
   // The parameter whose control the user clicked last, for a host's
@@ -66,4 +208,33 @@ class IGraphics {
   int mFPS;
   std::vector<std::unique_ptr<IControl>> mControls;
   std::atomic<int> mLastClickedParam{-1};
+
+ private:
+  int IndexOf(const IControl* pControl) const;
+  // Records what a drawing call means to paint (cut to the editor, not to
+  // the clip) for the control being drawn.
+  void Touch(const IRECT& r) { mTouched = mTouched.Union(r.Intersect(IRECT(0, 0, mWidth, mHeight))); }
+
+  void* mHInstance = nullptr;
+  std::string mBundleID;
+
+  std::unique_ptr<LICE_MemBitmap> mSurface;
+  // The clip of the drawing calls: the area being repainted.
+  IRECT mClip;
+  // What the control being drawn means to paint.
+  IRECT mTouched;
+  // Per control, what its Draw paints (editor thread): the area it meant
+  // to paint last time, and whether it has painted at all.
+  struct Painting {
+    IRECT mRECT;
+    bool mDone = false;
+  };
+  std::vector<Painting> mPaintings;
+
+  std::unique_ptr<IGraphicsWindow> mWindow;
+
+  int mMouseCapture = -1;
+  int mMouseX = 0;
+  int mMouseY = 0;
+  int mPromptControl = -1;
 };

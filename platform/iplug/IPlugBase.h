@@ -96,6 +96,15 @@ class IPlugBase {
   virtual void InformHostOfParamChange(int idx, double normalizedValue) = 0;
   // The user ends editing parameter idx (mouse up).
   virtual void EndInformHostOfParamChange(int idx) = 0;
+  // A right-button press on the control of parameter paramIdx at (x, y),
+  // editor pixels: a binding whose host offers a menu for the parameter
+  // opens it and answers true; false lets the editor handle the press.
+  virtual bool PopupHostContextMenuForParam(int paramIdx, int x, int y) {
+    (void)paramIdx;
+    (void)x;
+    (void)y;
+    return false;
+  }
 
   // ---- State: the bindings call these. ----
 

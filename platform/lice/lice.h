@@ -1,6 +1,7 @@
 // Our drawing layer in one include.
 //
 //   LICE_IBitmap, LICE_MemBitmap   32-bit surfaces, straight alpha (lice_pixel.h)
+//   LICE_SubBitmap                 a clipping view onto part of a surface
 //   LICE_FillRect, LICE_Blit       fills and blits with alpha and a blend weight,
 //                                  clipped to the surfaces (lice_blit.h)
 //   LICE_FillCircle, LICE_DrawArc, ...
@@ -18,6 +19,7 @@
 #include "lice/LICE_Font.h"
 #include "lice/LICE_IBitmap.h"
 #include "lice/LICE_MemBitmap.h"
+#include "lice/LICE_SubBitmap.h"
 #include "lice/lice_blit.h"
 #include "lice/lice_draw.h"
 #include "lice/lice_pixel.h"

@@ -57,8 +57,12 @@ TEST(IControl, FirstValueFromPlugBecomesDefaultAndValuesStayWithinZeroToOne) {
   EXPECT_LT(meter.GetDefaultValue(), 0.0);
   meter.SetValueFromPlug(0.3);
   EXPECT_EQ(meter.GetDefaultValue(), 0.3);
+  // A new value is painted on two successive repaints, then the control is clean.
   EXPECT_TRUE(meter.IsDirty());
   meter.SetClean();
+  EXPECT_TRUE(meter.IsDirty());
+  meter.SetClean();
+  EXPECT_FALSE(meter.IsDirty());
   meter.SetValueFromPlug(0.3);
   EXPECT_FALSE(meter.IsDirty()) << "an unchanged value is not redrawn";
 
@@ -73,6 +77,7 @@ TEST(IControl, FirstValueFromPlugBecomesDefaultAndValuesStayWithinZeroToOne) {
                         {std::numeric_limits<double>::quiet_NaN(), 0.0, true},
                         {-0.2, 0.0, false}};
   for (const Case& c : cases) {
+    meter.SetClean();
     meter.SetClean();
     meter.SetValueFromPlug(c.in);
     EXPECT_EQ(meter.GetValue(), c.value) << c.in;

@@ -1,0 +1,6 @@
+#include "IPlugDigiView.h"
+
+IPlugDigiView::IPlugDigiView() = default;
+IPlugDigiView::~IPlugDigiView() = default;
+
+CCustomView* CreateIPlugDigiView() { return new IPlugDigiView(); }

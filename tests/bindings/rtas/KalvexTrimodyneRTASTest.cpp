@@ -1,0 +1,175 @@
+// KalvexTrimodyne.dpm in the host simulator: the twelve controls, what
+// automation of the bypass and of "Model Type" does to the plug-in (seen in
+// its chunk), the chunk of the defaults, the master bypass on every insert,
+// and where each insert puts the sidechain channel (seen in the outputs).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "iplug/ByteChunk.h"
+#include "tools/ptsim/PtHostLibraries.h"
+#include "tools/ptsim/PtModule.h"
+#include "tools/ptsim/PtProcess.h"
+
+namespace {
+
+using ptsim::Channels;
+using ptsim::PtModule;
+using ptsim::PtProcess;
+
+constexpr OSType kKxTm = MakeOSType("KxTm");
+constexpr int kAttackOffset = 56 + 8 * 4;
+constexpr int kReleaseOffset = 56 + 8 * 5;
+
+double ValueAt(const std::vector<uint8_t>& chunk, int offset) {
+  return ByteChunk::LoadLittleEndian<double>(chunk.data() + offset);
+}
+
+std::vector<float> Sine(size_t frames, double amplitude, double step) {
+  std::vector<float> s(frames);
+  for (size_t i = 0; i < frames; ++i) s[i] = float(amplitude * std::sin(step * double(i + 1)));
+  return s;
+}
+
+// The largest magnitude from frame `from` on.
+float Peak(const std::vector<float>& channel, size_t from = 0) {
+  float peak = 0.0f;
+  for (size_t i = from; i < channel.size(); ++i) peak = std::max(peak, std::fabs(channel[i]));
+  return peak;
+}
+
+class KalvexTrimodyneRTASTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ptsim::PtHostLibraries& host = ptsim::PtHostLibraries::Get();
+    host.offerOpenCloseRegistration = true;
+    host.bindError = 0;
+    host.ClearRecords();
+    std::string error;
+    module = PtModule::Load(KT_PRODUCT_MODULE, ptsim::EntryPath::kWinRegistered, &error);
+    ASSERT_NE(module, nullptr) << error;
+    ASSERT_EQ(module->Open(), kNoErr);
+  }
+  void TearDown() override {
+    process.reset();
+    module.reset();
+  }
+  // Types from 1, as the host lists them: 1 "1-1" ... 6 "4-2".
+  void Insert(int32_t type) {
+    process.reset();
+    ComponentResult result = kNoErr;
+    process = module->Insert(type - 1, 48000, 512, &result);
+    ASSERT_EQ(result, kNoErr);
+    ASSERT_EQ(process->EffectInit(), kNoErr);
+  }
+  std::vector<uint8_t> Chunk() {
+    std::vector<uint8_t> chunk;
+    EXPECT_EQ(process->SaveChunk(kKxTm, &chunk), kNoErr);
+    return chunk;
+  }
+
+  std::unique_ptr<PtModule> module;
+  std::unique_ptr<PtProcess> process;
+};
+
+TEST_F(KalvexTrimodyneRTASTest, TwelveControlsWithTheProductsIdentifiersAndNames) {
+  Insert(5);
+  const char* names[] = {"Master Bypass\nMastrByp\nMByp\nByp", "Input Gain", "Model Type",
+                         "Threshold", "Ratio", "Attack", "Release", "Output Gain",
+                         "Oversampling", "Analog Emulation", "Sidechain Filter",
+                         "External Sidechain"};
+  ASSERT_EQ(process->NumControls(), 12);
+  for (int32_t c = 1; c <= 12; ++c) {
+    ptsim::ControlInfo info;
+    ASSERT_EQ(process->GetControl(c, &info), kNoErr);
+    EXPECT_EQ(info.id, c == 1 ? 0x62797061u : 0x206C6420u + OSType(c - 2)) << c;
+    EXPECT_EQ(info.names, names[c - 1]);
+    EXPECT_TRUE(info.automatable);
+  }
+  EXPECT_EQ(process->MasterBypassIndex(), 1);
+  EXPECT_EQ(process->ValueText(3), "VCA");
+  int32_t latency = -1;
+  ASSERT_EQ(process->GetLatency(&latency), kNoErr);
+  EXPECT_EQ(latency, 0);
+}
+
+TEST_F(KalvexTrimodyneRTASTest, ChunkOfTheDefaults) {
+  Insert(1);
+  const std::vector<uint8_t> chunk = Chunk();
+  ASSERT_EQ(chunk.size(), 144u);
+  EXPECT_EQ(std::memcmp(chunk.data(), &kKxTm, 4), 0);
+  const double defaults[] = {0, 0, 0, 1, 0.02, 50, 0, 1, 1, 20, 0};
+  for (int i = 0; i < 11; ++i) EXPECT_EQ(ValueAt(chunk, 56 + 8 * i), defaults[i]) << i;
+}
+
+TEST_F(KalvexTrimodyneRTASTest, BypassAutomationLeavesThePlugInAloneModelTypeChangesIt) {
+  Insert(5);
+  // Built with the FET times; only a model change puts the VCA times in
+  // force, so the chunk shows whether "Model Type" reached OnParamChange.
+  ASSERT_EQ(process->SetBypass(true), kNoErr);
+  ASSERT_EQ(process->SetBypass(false), kNoErr);
+  std::vector<uint8_t> chunk = Chunk();
+  EXPECT_EQ(ValueAt(chunk, kAttackOffset), 0.02);
+  EXPECT_EQ(ValueAt(chunk, kReleaseOffset), 50.0);
+
+  ASSERT_EQ(process->Automate(3, 0.0), kNoErr);  // "VCA", the value it already had
+  chunk = Chunk();
+  EXPECT_EQ(ValueAt(chunk, kAttackOffset), 1.0);
+  EXPECT_EQ(ValueAt(chunk, kReleaseOffset), 100.0);
+}
+
+TEST_F(KalvexTrimodyneRTASTest, MasterBypassPassesTheMainInputsThrough) {
+  const Channels main = {Sine(1500, 0.7, 0.05), Sine(1500, 0.3, 0.11), Sine(1500, 0.5, 0.07)};
+  const std::vector<float> key = Sine(1500, 0.9, 0.013);
+  // Per type, the main input each output takes.
+  const std::vector<std::vector<int>> sources = {{0}, {0}, {0}, {0, 0}, {0, 1}, {0, 1}};
+  for (int32_t type = 1; type <= 6; ++type) {
+    SCOPED_TRACE("type " + std::to_string(type));
+    Insert(type);
+    ASSERT_EQ(process->ConnectSidechain(true), kNoErr);
+    const Channels in(main.begin(), main.begin() + process->NumInputs());
+    Channels out;
+    ASSERT_EQ(process->SetBypass(true), kNoErr);
+    ASSERT_EQ(process->RenderSignal(in, &key, 512, &out), kNoErr);
+    ASSERT_EQ(out.size(), sources[size_t(type - 1)].size());
+    for (size_t o = 0; o < out.size(); ++o) EXPECT_EQ(out[o], main[size_t(sources[size_t(type - 1)][o])]);
+    ASSERT_EQ(process->SetBypass(false), kNoErr);
+    ASSERT_EQ(process->RenderSignal(in, &key, 512, &out), kNoErr);
+    EXPECT_NE(out[0], main[0]) << "processed again";
+  }
+}
+
+// With the main input silent, whatever leaves the plug-in came in through
+// the sidechain channel: a mono insert delivers it as the main right
+// channel, a stereo insert as a sidechain input only.
+TEST_F(KalvexTrimodyneRTASTest, SidechainChannelsPlacePerStem) {
+  struct Case {
+    int32_t type;
+    bool sidechainReachesOutput1;
+  };
+  for (const Case c : {Case{4, true}, Case{5, false}, Case{6, false}}) {
+    SCOPED_TRACE("type " + std::to_string(c.type));
+    Insert(c.type);
+    ASSERT_EQ(process->AutomatePlain(10, 0.0), kNoErr);  // "Analog Emulation" off: no noise
+    const Channels silence(size_t(process->NumInputs()), std::vector<float>(4000, 0.0f));
+    const std::vector<float> key = Sine(4000, 0.5, 0.02);
+    Channels out;
+    ASSERT_EQ(process->ConnectSidechain(true), kNoErr);
+    ASSERT_EQ(process->RenderSignal(silence, &key, 512, &out), kNoErr);
+    EXPECT_LT(Peak(out[0]), 1e-6f);
+    if (c.sidechainReachesOutput1)
+      EXPECT_GT(Peak(out[1]), 0.1f);
+    else
+      EXPECT_LT(Peak(out[1]), 1e-6f);
+    ASSERT_EQ(process->ConnectSidechain(false), kNoErr);
+    ASSERT_EQ(process->RenderSignal(silence, &key, 512, &out), kNoErr);
+    // The filters' tails from the last call die away; what follows is silence.
+    EXPECT_LT(Peak(out[1], 2000), 1e-6f) << "disconnected, the channel reads silence";
+  }
+}
+
+}  // namespace
