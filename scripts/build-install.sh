@@ -2,7 +2,8 @@
 # Builds the VST3 bundle in release mode, installs it to ~/.vst3 and renders
 # a demo through the installed bundle with the offline host: a test signal
 # (drum-like transients over a sine sweep, 6 s stereo) through each of the
-# three models, as WAV files, and a picture of the editor.
+# three models, as WAV files, and a picture of the editor (the editor drawn
+# offscreen after a few seconds of signal, with the first model's settings).
 #   KT_BUILD_DIR   build folder (default: build/release)
 #   KT_DEMO_DIR    where the demo goes (default: demo)
 #   KT_JOBS        parallel build jobs (default: all cores)
@@ -13,7 +14,7 @@ bash scripts/deps.sh build
 
 build="${KT_BUILD_DIR:-build/release}"
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKT_BUILD_BENCH=OFF
-cmake --build "$build" --parallel "${KT_JOBS:-$(nproc)}" --target kt_vst3_bundle vst3host testsignal
+cmake --build "$build" --parallel "${KT_JOBS:-$(nproc)}" --target kt_vst3_bundle vst3host testsignal editorshot
 
 bundle_dir=$(find "$build/bindings/vst3" -maxdepth 1 -name KalvexTrimodyne.vst3 -type d)
 dest="$HOME/.vst3"
@@ -34,8 +35,10 @@ for name in VCA FET OPTO; do
     --param "Model Type=$model" --param "Threshold=-24" --param "Ratio=4" >/dev/null
   model=$((model + 1))
 done
+"$build/tools/editorshot/editorshot" "$demo/KalvexTrimodyne-editor.png" --model vca --threshold -24 --ratio 4 >/dev/null
 
 printf '%-12s %s\n' "Installed:" "$installed" "Demo input:" "$demo/input.wav"
 for name in VCA FET OPTO; do
   printf '%-12s %s\n' "Demo $name:" "$demo/KalvexTrimodyne-$name.wav"
 done
+printf '%-12s %s\n' "Editor:" "$demo/KalvexTrimodyne-editor.png"

@@ -9,14 +9,6 @@ using namespace Steinberg;
 
 namespace {
 
-#if defined(_WIN32)
-constexpr bool kEditorWindows = true;
-#else
-// The editor's X11 window is not part of this build yet: no host may attach
-// a view, though the view tells its size.
-constexpr bool kEditorWindows = false;
-#endif
-
 ViewRect EditorRect(const IPlugVST3* pPlug) {
   ViewRect r{};
   if (const IGraphics* pGraphics = pPlug->GetGUI()) {
@@ -35,11 +27,29 @@ IPlugVST3View::IPlugVST3View(IPlugVST3* pPlug) : mPlug(pPlug) {
 }
 
 IPlugVST3View::~IPlugVST3View() {
+  if (isAttached()) removed();
   mPlug->RemoveView(this);
   mPlug->release();
 }
 
 tresult PLUGIN_API IPlugVST3View::isPlatformTypeSupported(FIDString type) {
-  const bool supported = kEditorWindows && mPlug->GetGUI() && type && std::strcmp(type, IPlugVST3::kPlatformType) == 0;
+  // The platform layer registers its window maker; until a build has one
+  // (the Linux builds so far), no host is offered a view to attach.
+  const bool supported = mPlug->GetGUI() && IGraphics::HasWindowFactory() && type &&
+                         std::strcmp(type, IPlugVST3::kPlatformType) == 0;
   return supported ? kResultTrue : kResultFalse;
+}
+
+tresult PLUGIN_API IPlugVST3View::attached(void* parent, FIDString type) {
+  if (CPluginView::attached(parent, type) != kResultOk) return kResultFalse;
+  if (!mPlug->GetGUI()->OpenWindow(parent)) {
+    CPluginView::removed();
+    return kResultFalse;
+  }
+  return kResultOk;
+}
+
+tresult PLUGIN_API IPlugVST3View::removed() {
+  if (IGraphics* pGraphics = mPlug->GetGUI()) pGraphics->CloseWindow();
+  return CPluginView::removed();
 }

@@ -8,6 +8,7 @@
 #include <random>
 #include <string>
 
+#include "FakeWindow.h"
 #include "VST3Host.h"
 #include "VST3TestPlug.h"
 #include "iplug/IPlugVST3View.h"
@@ -688,8 +689,8 @@ TEST_F(IPlugVST3Test, EditorViewHasTheEditorsSizeAndHoldsThePlugIn) {
   EXPECT_EQ(r.top, 0);
   EXPECT_EQ(r.right, 552);
   EXPECT_EQ(r.bottom, 200);
-  // The editor's window comes with the platform's window layer; until
-  // then no host can attach the view on Linux.
+  // Without a platform window maker (the Linux builds so far) no host can
+  // attach the view.
   EXPECT_EQ(view->isPlatformTypeSupported("X11EmbedWindowID"), kResultFalse);
   EXPECT_EQ(view->isPlatformTypeSupported("HWND"), kResultFalse);
   int dummyParent = 0;
@@ -699,7 +700,32 @@ TEST_F(IPlugVST3Test, EditorViewHasTheEditorsSizeAndHoldsThePlugIn) {
   EXPECT_EQ(host->NViews(), 0);
 }
 
+TEST_F(IPlugVST3Test, AttachingTheViewOpensTheEditorInTheHostsWindow) {
+  testplug::FakeWindowScope windows;
+  IPlugView* view = host->createView("editor");
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->isPlatformTypeSupported(IPlugVST3::kPlatformType), kResultTrue);
+  EXPECT_EQ(view->isPlatformTypeSupported(std::strcmp(IPlugVST3::kPlatformType, "HWND") ? "HWND" : "NSView"),
+            kResultFalse);
+  EXPECT_EQ(view->isPlatformTypeSupported(nullptr), kResultFalse);
+  int parent = 0;
+  EXPECT_EQ(view->attached(&parent, "NSView"), kResultFalse);
+  EXPECT_FALSE(host->GetGUI()->WindowIsOpen());
+  ASSERT_EQ(view->attached(&parent, IPlugVST3::kPlatformType), kResultOk);
+  ASSERT_TRUE(host->GetGUI()->WindowIsOpen());
+  EXPECT_EQ(testplug::WindowOf(*host->GetGUI())->mParent, &parent);
+  EXPECT_EQ(view->attached(&parent, IPlugVST3::kPlatformType), kResultFalse);  // attached already
+  EXPECT_EQ(view->removed(), kResultOk);
+  EXPECT_FALSE(host->GetGUI()->WindowIsOpen());
+  // A host that lets go of an attached view closes the window with it.
+  ASSERT_EQ(view->attached(&parent, IPlugVST3::kPlatformType), kResultOk);
+  EXPECT_EQ(testplug::FakeWindow::sOpen, 1);
+  EXPECT_EQ(view->release(), 0u);
+  EXPECT_EQ(testplug::FakeWindow::sOpen, 0);
+}
+
 TEST(IPlugVST3Editor, APlugInWithoutAnEditorGivesAViewOfNoSize) {
+  testplug::FakeWindowScope windows;
   Host<VST3TestPlug> host(new VST3TestPlug(false));
   ASSERT_EQ(host.Initialize(), kResultOk);
   IPlugView* view = host->createView("editor");

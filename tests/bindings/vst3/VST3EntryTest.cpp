@@ -7,7 +7,9 @@
 #include <cstring>
 
 #include "bindings/vst3/VST3Entry.h"
+#include "iplug/IGraphics.h"
 #include "iplug/IPlugModule.h"
+#include "iplug/IPlugVST3.h"
 #include "vst3/ivstaudioprocessor.h"
 #include "vst3/ivstcomponent.h"
 #include "vst3/ivsteditcontroller.h"
@@ -192,12 +194,28 @@ TEST(VST3Entry, CreateFunctionGivesTheAudioProcessor) {
   EXPECT_EQ(object->release(), 0u);
 }
 
-TEST(VST3Entry, EntryRecordsTheModuleHandleForTheEditorsAndExitKeepsIt) {
+// The editor of an instance made through the create function.
+IGraphics* EditorOf(FUnknown* object) {
+  return static_cast<IPlugVST3*>(static_cast<Vst::IAudioProcessor*>(object))->GetGUI();
+}
+
+TEST(VST3Entry, EditorsTakeTheModuleHandleTheEntryRecorded) {
+  // No other test here enters the module: this instance comes before any
+  // entry, as one a host makes before calling it.
+  ASSERT_EQ(GetPlugModuleHandle(), nullptr);
+  FUnknown* before = kt::vst3::CreateProcessorInstance(nullptr);
+  ASSERT_NE(EditorOf(before), nullptr);
+  EXPECT_EQ(EditorOf(before)->GetHInstance(), nullptr);
+
   int module = 0;
   EXPECT_TRUE(ModuleEntry(&module));
   EXPECT_EQ(GetPlugModuleHandle(), &module);
+  FUnknown* after = kt::vst3::CreateProcessorInstance(nullptr);
+  EXPECT_EQ(EditorOf(after)->GetHInstance(), &module);
   EXPECT_TRUE(ModuleExit());
   EXPECT_TRUE(ModuleExit());  // an unbalanced exit is still answered true
+  EXPECT_EQ(before->release(), 0u);
+  EXPECT_EQ(after->release(), 0u);
 }
 
 }  // namespace
