@@ -261,6 +261,8 @@ const LICE_IBitmap* IGraphics::GetSurface() const { return mSurface.get(); }
 
 void IGraphics::SetWindowFactory(IGraphicsWindowFactory factory) { gWindowFactory.store(factory); }
 
+bool IGraphics::HasWindowFactory() { return gWindowFactory.load() != nullptr; }
+
 void* IGraphics::OpenWindow(void* pParent) {
   CloseWindow();
   SetAllControlsDirty();

@@ -136,6 +136,9 @@ class IGraphics {
   // The platform layer's window maker, module-wide (null: no windows, the
   // editor draws offscreen only). Set before editors open windows.
   static void SetWindowFactory(IGraphicsWindowFactory factory);
+  // Whether a window maker is registered: hosts may only be offered a view
+  // to attach while editors can open windows.
+  static bool HasWindowFactory();
   // Opens the window inside the host's window pParent and flags every
   // control for redrawing. Returns the native window, or null when no window
   // could be made. An open window is closed first.

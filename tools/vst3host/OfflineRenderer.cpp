@@ -54,27 +54,37 @@ struct HostBus {
         p32[c] = f.data() + c * static_cast<size_t>(frames);
     }
   }
-  void set(int32 c, int32 i, float v)
+  // Channel c takes frames pos .. pos + n - 1 of the file's channel that
+  // feeds it (mono files feed every channel; past a file's end: silence).
+  void fill(int32 c, const WavFile* audio, long pos, int32 n)
+  {
+    const float* src = nullptr;
+    int32 have = 0;
+    if (audio && audio->NumChannels() > 0 && static_cast<size_t>(pos) < audio->NumFrames()) {
+      const int32 fc = std::min(c, audio->NumChannels() - 1);
+      src = audio->channels[static_cast<size_t>(fc)].data() + pos;
+      have = static_cast<int32>(std::min<size_t>(static_cast<size_t>(n), audio->NumFrames() - static_cast<size_t>(pos)));
+    }
+    if (wide) {
+      double* dst = p64[static_cast<size_t>(c)];
+      std::copy(src, src + have, dst);
+      std::fill(dst + have, dst + n, 0.0);
+    } else {
+      float* dst = p32[static_cast<size_t>(c)];
+      std::copy(src, src + have, dst);
+      std::fill(dst + have, dst + n, 0.0f);
+    }
+  }
+  // The first n frames of channel c, as single precision.
+  void read(int32 c, float* dst, int32 n) const
   {
     if (wide)
-      p64[static_cast<size_t>(c)][i] = v;
+      std::transform(p64[static_cast<size_t>(c)], p64[static_cast<size_t>(c)] + n, dst,
+                     [](double v) { return static_cast<float>(v); });
     else
-      p32[static_cast<size_t>(c)][i] = v;
-  }
-  float get(int32 c, int32 i) const
-  {
-    return wide ? static_cast<float>(p64[static_cast<size_t>(c)][i]) : p32[static_cast<size_t>(c)][i];
+      std::copy(p32[static_cast<size_t>(c)], p32[static_cast<size_t>(c)] + n, dst);
   }
 };
-
-// The file channel feeding bus channel c: mono files feed every channel.
-float sampleAt(const AudioData* audio, int32 c, long frame)
-{
-  if (!audio || audio->channelCount() == 0 || frame >= audio->frames())
-    return 0.0f;
-  const int32 fc = std::min(c, audio->channelCount() - 1);
-  return audio->channels[static_cast<size_t>(fc)][static_cast<size_t>(frame)];
-}
 
 int32 findAuxInput(const std::vector<BusDescription>& inputs)
 {
@@ -86,14 +96,14 @@ int32 findAuxInput(const std::vector<BusDescription>& inputs)
 
 }  // namespace
 
-bool render(Vst3Plugin& plugin, const AudioData& input, const AudioData* sidechain, const RenderOptions& options,
+bool render(Vst3Plugin& plugin, const WavFile& input, const WavFile* sidechain, const RenderOptions& options,
             RenderResult* result, std::string* error)
 {
-  if (input.channelCount() < 1 || input.sampleRate <= 0)
+  if (input.NumChannels() < 1 || input.sampleRate <= 0)
     return fail(error, "empty input");
   if (options.blockSize < 1)
     return fail(error, "block size must be at least 1");
-  if (sidechain && sidechain->channelCount() > 0 && sidechain->sampleRate != input.sampleRate)
+  if (sidechain && sidechain->NumChannels() > 0 && sidechain->sampleRate != input.sampleRate)
     return fail(error, "sidechain sample rate differs from the input's");
   const int32 promised = options.maxBlock > 0 ? options.maxBlock : options.blockSize;
   if (!plugin.setupProcessing(input.sampleRate, promised, options.sampleSize, options.processMode, error))
@@ -114,13 +124,13 @@ bool render(Vst3Plugin& plugin, const AudioData& input, const AudioData* sidecha
   for (size_t i = 0; i < inBuses.size(); ++i) {
     SpeakerArrangement arr = arrangementFor(inBuses[i].channels);
     if (i == 0)
-      arr = arrangementFor(input.channelCount());
+      arr = arrangementFor(input.NumChannels());
     else if (static_cast<int32>(i) == aux)
-      arr = arrangementFor(sidechain->channelCount());
+      arr = arrangementFor(sidechain->NumChannels());
     ins.push_back(arr);
   }
   for (size_t i = 0; i < outBuses.size(); ++i)
-    outs.push_back(i == 0 ? arrangementFor(input.channelCount()) : arrangementFor(outBuses[i].channels));
+    outs.push_back(i == 0 ? arrangementFor(input.NumChannels()) : arrangementFor(outBuses[i].channels));
   processor->setBusArrangements(ins.empty() ? nullptr : ins.data(), static_cast<int32>(ins.size()), outs.data(),
                                 static_cast<int32>(outs.size()));
   inBuses = plugin.audioBuses(kInput);
@@ -153,10 +163,10 @@ bool render(Vst3Plugin& plugin, const AudioData& input, const AudioData* sidecha
   result->mainInputChannels = inBuses.empty() ? 0 : inBuses[0].channels;
   result->sidechainChannels = aux >= 0 ? inBuses[static_cast<size_t>(aux)].channels : 0;
   result->outputChannels = outBuses[0].channels;
-  result->output = AudioData{};
+  result->output = WavFile{};
   result->output.sampleRate = input.sampleRate;
   result->output.channels.assign(static_cast<size_t>(outBuses[0].channels),
-                                 std::vector<float>(static_cast<size_t>(input.frames())));
+                                 std::vector<float>(input.NumFrames()));
   result->outputParams.clear();
   result->blocks = 0;
 
@@ -186,7 +196,7 @@ bool render(Vst3Plugin& plugin, const AudioData& input, const AudioData* sidecha
   data.processContext = &context;
 
   size_t nextChange = 0;
-  const long total = input.frames();
+  const long total = static_cast<long>(input.NumFrames());
   for (long pos = 0; pos < total; pos += options.blockSize) {
     const int32 n = static_cast<int32>(std::min<long>(options.blockSize, total - pos));
     inChanges.clear();
@@ -200,10 +210,9 @@ bool render(Vst3Plugin& plugin, const AudioData& input, const AudioData* sidecha
         plugin.controller()->setParamNormalized(c.id, c.normalized);
     }
     for (size_t b = 0; b < inBuses.size(); ++b) {
-      const AudioData* src = b == 0 ? &input : (static_cast<int32>(b) == aux ? sidechain : nullptr);
+      const WavFile* src = b == 0 ? &input : (static_cast<int32>(b) == aux ? sidechain : nullptr);
       for (int32 c = 0; c < hostIn[b].channels; ++c)
-        for (int32 i = 0; i < n; ++i)
-          hostIn[b].set(c, i, sampleAt(src, c, pos + i));
+        hostIn[b].fill(c, src, pos, n);
     }
     context.state = ProcessContext::kTempoValid | ProcessContext::kTimeSigValid | ProcessContext::kContTimeValid |
                     ProcessContext::kProjectTimeMusicValid;
@@ -222,8 +231,7 @@ bool render(Vst3Plugin& plugin, const AudioData& input, const AudioData* sidecha
       return fail(error, "process answered " + std::to_string(r) + " at frame " + std::to_string(pos));
     }
     for (int32 c = 0; c < hostOut[0].channels; ++c)
-      for (int32 i = 0; i < n; ++i)
-        result->output.channels[static_cast<size_t>(c)][static_cast<size_t>(pos + i)] = hostOut[0].get(c, i);
+      hostOut[0].read(c, result->output.channels[static_cast<size_t>(c)].data() + pos, n);
     for (int32 q = 0; q < outChanges.getParameterCount(); ++q) {
       IParamValueQueue* queue = outChanges.getParameterData(q);
       int32 offset = 0;

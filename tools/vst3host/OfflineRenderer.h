@@ -10,7 +10,7 @@
 
 #include "ParameterChanges.h"
 #include "Vst3Plugin.h"
-#include "WavFile.h"
+#include "tools/wav/WavFile.h"
 
 namespace kt {
 namespace vst3host {
@@ -33,7 +33,7 @@ struct RenderOptions {
 };
 
 struct RenderResult {
-  AudioData output;
+  WavFile output;
   // Last value per parameter the plug-in reported in outputParameterChanges.
   std::map<Steinberg::Vst::ParamID, double> outputParams;
   long blocks = 0;
@@ -47,7 +47,7 @@ struct RenderResult {
 // input: mono or stereo; sidechain optional (null), shorter ones are padded
 // with silence. The plug-in must be set up by nothing else: render does
 // setupProcessing, bus set-up, start and stop itself.
-bool render(Vst3Plugin& plugin, const AudioData& input, const AudioData* sidechain, const RenderOptions& options,
+bool render(Vst3Plugin& plugin, const WavFile& input, const WavFile* sidechain, const RenderOptions& options,
             RenderResult* result, std::string* error);
 
 }  // namespace vst3host

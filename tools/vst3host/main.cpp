@@ -9,7 +9,8 @@
 #include "OfflineRenderer.h"
 #include "Vst3Module.h"
 #include "Vst3Plugin.h"
-#include "WavFile.h"
+#include "FileBytes.h"
+#include "tools/wav/WavFile.h"
 #include "vst3/vst3strings.h"
 
 using namespace kt::vst3host;
@@ -196,6 +197,30 @@ bool saveBytes(const std::string& path, const std::vector<uint8>& bytes, std::st
   return writeFileBytes(path, std::vector<unsigned char>(bytes.begin(), bytes.end()), error);
 }
 
+// The offline host renders mono or stereo files.
+bool loadAudio(const std::string& path, WavFile* audio, std::string* error)
+{
+  std::string why;
+  if (!audio->Load(path, &why)) {
+    *error = path + ": " + why;
+    return false;
+  }
+  if (audio->NumChannels() > 2) {
+    *error = path + ": " + std::to_string(audio->NumChannels()) + " channels (mono or stereo only)";
+    return false;
+  }
+  return true;
+}
+
+bool saveAudio(const std::string& path, const WavFile& audio, std::string* error)
+{
+  std::string why;
+  if (audio.Save(path, &why))
+    return true;
+  *error = path + ": " + why;
+  return false;
+}
+
 int run(const Options& o)
 {
   std::string error;
@@ -258,18 +283,19 @@ int run(const Options& o)
       usage();
       return 1;
     }
-    AudioData in, sc;
-    if (!readWavFile(o.in, &in, &error) || (!o.sidechain.empty() && !readWavFile(o.sidechain, &sc, &error))) {
+    WavFile in, sc;
+    if (!loadAudio(o.in, &in, &error) || (!o.sidechain.empty() && !loadAudio(o.sidechain, &sc, &error))) {
       std::fprintf(stderr, "vst3host: %s\n", error.c_str());
       return 2;
     }
     RenderResult result;
     if (!render(*plugin, in, o.sidechain.empty() ? nullptr : &sc, ro, &result, &error) ||
-        !writeWavFile(o.out, result.output, &error)) {
+        !saveAudio(o.out, result.output, &error)) {
       std::fprintf(stderr, "vst3host: %s\n", error.c_str());
       return 2;
     }
-    std::printf("rendered %ld frames in %ld blocks: %d -> %d channels, sidechain %d channels, %s\n", in.frames(),
+    std::printf("rendered %ld frames in %ld blocks: %d -> %d channels, sidechain %d channels, %s\n",
+                static_cast<long>(in.NumFrames()),
                 result.blocks, result.mainInputChannels, result.outputChannels, result.sidechainChannels,
                 o.dbl ? "64-bit" : "32-bit");
     for (const auto& [id, value] : result.outputParams)

@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
-# Scans the test bundle with Ardour's headless VST3 scanner, with Debian's
-# ZamComp beside it as a control, in throw-away HOME and XDG folders, and
-# checks the cache entries the scanner writes. The scanner's exit code is 0
-# for many broken bundles, so the verdict rests on its [ERROR] lines and on
-# the content of the cache file.
-# Usage: ardour_scan.sh /absolute/path/KtTestGain.vst3
+# Scans a bundle with Ardour's headless VST3 scanner, with Debian's ZamComp
+# beside it as a control, in throw-away HOME and XDG folders, and checks the
+# cache entry the scanner writes for the bundle against the expected
+# attributes. The scanner's exit code is 0 for many broken bundles, so the
+# verdict rests on its [ERROR] lines and on the content of the cache file.
+# Usage: ardour_scan.sh /absolute/path/Name.vst3 'name="Name"' 'n_inputs="2"' ...
 # Exit 77 (skipped) when the scanner is not installed.
 set -u
 bundle="$1"
+shift
+expect=("$@")
 scanner=${KT_ARDOUR_SCANNER:-/usr/lib/ardour7/ardour-vst3-scanner}
 control=/usr/lib/vst3/ZamComp.vst3
 if [[ ! -x "$scanner" ]]; then
@@ -15,6 +17,7 @@ if [[ ! -x "$scanner" ]]; then
   exit 77
 fi
 case "$bundle" in /*) ;; *) echo "bundle path must be absolute"; exit 2 ;; esac
+((${#expect[@]} > 0)) || { echo "no expected attributes given"; exit 2; }
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/kt-ardour-scan.XXXXXX")
 trap 'rm -rf "$work"' EXIT
@@ -61,19 +64,6 @@ if [[ -z "$cache" || ! -f "$cache" ]]; then
 fi
 echo "--- $cache"
 cat "$cache"
-expect=(
-  'uid="4B74546573744761696E467800000001"'
-  'name="KtTestGain"'
-  'vendor="Kalvex Test"'
-  'category="Fx|Dynamics"'
-  'version="1.0.0"'
-  'sdk-version="VST 3.6.0"'
-  'n_inputs="2"'
-  'n_outputs="2"'
-  'n_aux_inputs="2"'
-  'n_aux_outputs="0"'
-  'n_midi_inputs="0"'
-)
 for e in "${expect[@]}"; do
   if ! grep -qF "$e" "$cache"; then
     echo "FAIL: cache lacks $e"

@@ -18,12 +18,8 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/kt-ardour-session.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 export HOME="$work/home" XDG_CACHE_HOME="$work/cache" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data"
 mkdir -p "$HOME/.vst3" "$XDG_CACHE_HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME"
-# Ardour only uses plug-ins from its search path whose binary is older than
-# the scanner's cache entry.
-cp -r "$bundle" "$HOME/.vst3/"
-installed="$HOME/.vst3/$(basename "$bundle")"
-find "$installed" -type f -exec touch -d '-1 minute' {} +
-LD_LIBRARY_PATH=/usr/lib/ardour7 "$scanner" -q -f "$installed" || { echo "FAIL: scanner"; exit 1; }
+source "$(dirname "$0")/ardour_lib.sh"
+ardour_install "$bundle" || { echo "FAIL: scanner"; exit 1; }
 
 cat >"$work/create.lua" <<LUA
 AudioEngine:set_backend("None (Dummy)", "", "")
@@ -52,24 +48,11 @@ print(string.format("MARK reopened gain %.2f mode %.0f", ARDOUR.LuaAPI.get_proce
 close_session()
 LUA
 
-# This Ardour version sometimes aborts while tearing down after a good run:
-# the verdict rests on the markers, with one retry.
-run() {
-  local script="$1" want="$2" out
-  for attempt in 1 2; do
-    out=$("$lua" "$script" 2>&1)
-    echo "$out" | grep MARK | tee "$work/marks"
-    if echo "$out" | grep -q "$want"; then return 0; fi
-    echo "attempt $attempt did not reach '$want'; output tail:"
-    echo "$out" | tail -n 15
-  done
-  return 1
-}
-run "$work/create.lua" "MARK saved" || { echo "FAIL: session with the plug-in"; exit 1; }
+ardour_run "$work/create.lua" "MARK saved" || { echo "FAIL: session with the plug-in"; exit 1; }
 # The sine through -12 dB: a peak well above zero, well below the input.
 if ! awk '/MARK peak/ { exit !($3 > 0.001 && $3 < 0.5) }' "$work/marks"; then
   echo "FAIL: no audio went through the plug-in"
   exit 1
 fi
-run "$work/reopen.lua" "MARK reopened gain -12.00 mode 1" || { echo "FAIL: settings not restored"; exit 1; }
+ardour_run "$work/reopen.lua" "MARK reopened gain -12.00 mode 1" || { echo "FAIL: settings not restored"; exit 1; }
 echo "PASS: Ardour ran, saved and restored the bundle"

@@ -8,7 +8,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "WavFile.h"
+#include "FileBytes.h"
+#include "tools/wav/WavFile.h"
 
 namespace kt {
 namespace vst3host {
@@ -48,19 +49,19 @@ TEST(Vst3HostCli, RendersWithParametersSidechainAndState)
   const std::string in = tempPath("in.wav"), out = tempPath("out.wav"), sc = tempPath("sc.wav");
   const std::string state = tempPath("state.bin"), out2 = tempPath("out2.wav");
   writeMono24(in, ramp);
-  AudioData side;
+  WavFile side;
   side.sampleRate = 48000;
   side.channels = {std::vector<float>(1000, 0.125f), std::vector<float>(1000, -0.125f)};
   std::string error;
-  ASSERT_TRUE(writeWavFile(sc, side, &error)) << error;
+  ASSERT_TRUE(side.Save(sc, &error)) << error;
 
   ASSERT_EQ(run("render " KT_TEST_BUNDLE " --in " + in + " --out " + out + " --sidechain " + sc +
                 " --param Gain=-6 --norm 'Sidechain Mix=1' --block 77 --double --save-state " + state),
             0);
-  AudioData a;
-  ASSERT_TRUE(readWavFile(out, &a, &error)) << error;
-  ASSERT_EQ(a.channelCount(), 2);  // the effect is stereo; the mono file feeds both sides
-  ASSERT_EQ(a.frames(), 1000);
+  WavFile a;
+  ASSERT_TRUE(a.Load(out, &error)) << error;
+  ASSERT_EQ(a.NumChannels(), 2);  // the effect is stereo; the mono file feeds both sides
+  ASSERT_EQ(a.NumFrames(), 1000u);
   const double g = std::pow(10.0, -6.0 / 20);
   for (int i = 0; i < 1000; ++i) {
     const double x = ramp[static_cast<size_t>(i)] / 8388608.0;
@@ -72,8 +73,8 @@ TEST(Vst3HostCli, RendersWithParametersSidechainAndState)
   ASSERT_EQ(run("render " KT_TEST_BUNDLE " --in " + in + " --out " + out2 + " --sidechain " + sc +
                 " --load-state " + state + " --block 1000"),
             0);
-  AudioData b;
-  ASSERT_TRUE(readWavFile(out2, &b, &error)) << error;
+  WavFile b;
+  ASSERT_TRUE(b.Load(out2, &error)) << error;
   for (int c = 0; c < 2; ++c)
     for (int i = 0; i < 1000; ++i)
       ASSERT_NEAR(b.channels[static_cast<size_t>(c)][static_cast<size_t>(i)],

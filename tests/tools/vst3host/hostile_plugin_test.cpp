@@ -16,9 +16,9 @@ class HostilePlugin : public ::testing::Test {
 protected:
   void TearDown() override { unsetenv("KT_HOSTILE_MODE"); }
   static void setMode(const char* m) { setenv("KT_HOSTILE_MODE", m, 1); }
-  static AudioData tone()
+  static WavFile tone()
   {
-    AudioData a;
+    WavFile a;
     a.sampleRate = 48000;
     a.channels.assign(2, std::vector<float>(300, 0.5f));
     return a;

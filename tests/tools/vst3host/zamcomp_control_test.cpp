@@ -34,7 +34,7 @@ TEST(ZamCompControl, LoadsConnectsAndCompresses)
     ASSERT_TRUE(plugin->findParameter("Threshold", &threshold));
     ASSERT_TRUE(plugin->findParameter("ratio", &ratio));  // case-insensitive
 
-    AudioData in;
+    WavFile in;
     in.sampleRate = 48000;
     in.channels.assign(1, std::vector<float>(48000));
     for (size_t i = 0; i < in.channels[0].size(); ++i)
@@ -44,7 +44,7 @@ TEST(ZamCompControl, LoadsConnectsAndCompresses)
                        {ratio.id, plugin->controller()->plainParamToNormalized(ratio.id, 10), 0}};
     RenderResult result;
     ASSERT_TRUE(render(*plugin, in, nullptr, options, &result, &error)) << error;
-    ASSERT_EQ(result.output.channelCount(), 1);
+    ASSERT_EQ(result.output.NumChannels(), 1);
     float peak = 0;
     for (size_t i = 24000; i < 48000; ++i)
       peak = std::fmax(peak, std::fabs(result.output.channels[0][i]));

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -185,6 +186,37 @@ TEST(WavFile, EveryCutOfAValidFileParsesOrFailsCleanly) {
     const bool ok = wav.Parse(cut.data(), cut.size(), &error);
     if (ok) EXPECT_LE(wav.NumFrames() * 8, n) << n;
     else EXPECT_FALSE(error.empty()) << n;
+  }
+}
+
+TEST(WavFile, DataBeforeFmtStillReads) {
+  // Writers are free to order chunks; the format decides how the data reads.
+  std::vector<uint8_t> b = File(1, 1, 16, {0x00, 0x40});
+  std::vector<uint8_t> fmt(b.begin() + 12, b.begin() + 36), data(b.begin() + 36, b.end());
+  std::vector<uint8_t> swapped(b.begin(), b.begin() + 12);
+  swapped.insert(swapped.end(), data.begin(), data.end());
+  swapped.insert(swapped.end(), fmt.begin(), fmt.end());
+  WavFile wav;
+  std::string error;
+  ASSERT_TRUE(wav.Parse(swapped.data(), swapped.size(), &error)) << error;
+  ASSERT_EQ(wav.NumFrames(), 1u);
+  EXPECT_EQ(wav.channels[0][0], 0.5f);
+}
+
+TEST(WavFile, RandomDamageParsesOrFailsCleanly) {
+  std::mt19937 rng(11);
+  const std::vector<uint8_t> base = File(1, 2, 24, std::vector<uint8_t>(600, 7));
+  for (int trial = 0; trial < 2000; ++trial) {
+    std::vector<uint8_t> bad = base;
+    for (int k = 0; k < 4; ++k) bad[rng() % bad.size()] = uint8_t(rng());
+    bad.resize(rng() % (bad.size() + 1));
+    WavFile wav;
+    std::string error;
+    if (!wav.Parse(bad.data(), bad.size(), &error)) {
+      EXPECT_FALSE(error.empty());
+      continue;
+    }
+    for (const auto& channel : wav.channels) EXPECT_EQ(channel.size(), wav.NumFrames());
   }
 }
 

@@ -1,0 +1,112 @@
+#include "bindings/vst3/VST3Entry.h"
+
+#include <new>
+
+#include "iplug/IPlugModule.h"
+#include "plugin/KalvexTrimodyneConfig.h"
+#include "plugin/MakePlug.h"
+#include "vst3/CPluginFactory.h"
+#include "vst3/moduleentry.h"
+#include "vst3/vst3strings.h"
+
+using namespace Steinberg;
+
+namespace kt {
+namespace vst3 {
+
+const uint32 kClassWords[4] = {0xF2AEE70D, 0x00DE4F4E, static_cast<uint32>(config::kMfrID),
+                               static_cast<uint32>(config::kUniqueID)};
+const char kVendorURL[] = "https://www.kalvex.example";
+const char kVendorEmail[] = "info@kalvex.example";
+
+namespace {
+
+// Filled once per module load, under the factory's module lock (every
+// GetPluginFactory call that makes a factory holds it).
+enum : uint32 { kFactoryInfoFilled = 1, kClassInfoFilled = 2 };
+uint32 gGuardBits = 0;
+PFactoryInfo gFactoryInfo{};
+PClassInfo2 gClassInfo{};
+
+CPluginFactory* MakeFactory() {
+  if (!(gGuardBits & kFactoryInfoFilled)) {
+    gGuardBits |= kFactoryInfoFilled;
+    InitFactoryInfo();
+  }
+  auto* factory = new (std::nothrow) CPluginFactory(gFactoryInfo);
+  if (!factory) return nullptr;
+  const FUID cid = FUID::fromWords(kClassWords[0], kClassWords[1], kClassWords[2], kClassWords[3]);
+  if (!(gGuardBits & kClassInfoFilled)) {
+    gGuardBits |= kClassInfoFilled;
+    InitClassInfo(cid.data);
+  }
+  factory->registerClass(&gClassInfo, &CreateProcessorInstance, nullptr);
+  return factory;
+}
+
+}  // namespace
+
+void InitFactoryInfo() {
+  copyFixedString(gFactoryInfo.vendor, PFactoryInfo::kNameSize, config::kMfrName);
+  copyFixedString(gFactoryInfo.url, PFactoryInfo::kURLSize, kVendorURL);
+  copyFixedString(gFactoryInfo.email, PFactoryInfo::kEmailSize, kVendorEmail);
+  gFactoryInfo.flags = PFactoryInfo::kUnicode;
+}
+
+void InitClassInfo(const TUID classId) {
+  gClassInfo = PClassInfo2{};
+  for (int i = 0; i < 16; ++i) gClassInfo.cid[i] = classId[i];
+  gClassInfo.cardinality = PClassInfo::kManyInstances;
+  copyFixedString(gClassInfo.category, PClassInfo::kCategorySize, config::kVST3Category);
+  copyFixedString(gClassInfo.name, PClassInfo::kNameSize, config::kEffectName);
+  gClassInfo.classFlags = kSimpleModeSupported;
+  copyFixedString(gClassInfo.subCategories, PClassInfo2::kSubCategoriesSize, config::kVST3SubCategories);
+  // The class vendor stays empty: the factory names the vendor.
+  copyFixedString(gClassInfo.version, PClassInfo2::kVersionSize, config::kVersionText);
+  copyFixedString(gClassInfo.sdkVersion, PClassInfo2::kVersionSize, config::kVST3SdkVersion);
+}
+
+FUnknown* CreateProcessorInstance(void*) {
+  IPlugVST3* plug = MakePlug();
+  return plug ? static_cast<Vst::IAudioProcessor*>(plug) : nullptr;
+}
+
+}  // namespace vst3
+}  // namespace kt
+
+IPluginFactory* PLUGIN_API GetPluginFactory() { return CPluginFactory::acquireModuleFactory(&kt::vst3::MakeFactory); }
+
+#if defined(_WIN32)
+namespace {
+void* gModuleHandle = nullptr;
+}  // namespace
+
+// The loader's attach: the module handle, for InitDll.
+extern "C" int __stdcall DllMain(void* instance, unsigned long reason, void*) {
+  constexpr unsigned long kProcessAttach = 1;
+  if (reason == kProcessAttach) gModuleHandle = instance;
+  return 1;
+}
+
+bool InitDll() {
+  enterModule(gModuleHandle);
+  SetPlugModuleHandle(gModuleHandle);
+  return true;
+}
+
+bool ExitDll() {
+  exitModule();
+  return true;
+}
+#else
+bool ModuleEntry(void* sharedLibraryHandle) {
+  enterModule(sharedLibraryHandle);
+  SetPlugModuleHandle(sharedLibraryHandle);
+  return true;
+}
+
+bool ModuleExit() {
+  exitModule();
+  return true;
+}
+#endif

@@ -1,0 +1,331 @@
+// The built bundle, loaded and driven through the offline host as a host
+// does: what it exports, the parameters and state hosts see, processing in
+// both sample sizes against the plug-in's own ProcessDoubleReplacing, the
+// sidechain, bypass, and input a host should not send.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <random>
+#include <string>
+
+#include "OfflineRenderer.h"
+#include "Vst3Module.h"
+#include "Vst3Plugin.h"
+#include "plugin/MakePlug.h"
+#include "tools/testsignal/TestSignal.h"
+#include "vst3/MemoryStream.h"
+#include "vst3/vst3strings.h"
+
+namespace {
+
+using namespace Steinberg;
+using namespace Steinberg::Vst;
+using kt::vst3host::RenderOptions;
+using kt::vst3host::RenderResult;
+using kt::vst3host::Vst3Module;
+using kt::vst3host::Vst3Plugin;
+
+constexpr ParamID kPrst = 0x70727374;
+constexpr ParamID kBpas = 0x62706173;
+
+class Bundle : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    std::string error;
+    sModule = Vst3Module::load(KT_BUNDLE, &error).release();
+    ASSERT_NE(sModule, nullptr) << error;
+  }
+  static void TearDownTestSuite() {
+    delete sModule;
+    sModule = nullptr;
+  }
+  void SetUp() override {
+    ASSERT_NE(sModule, nullptr);
+    std::string error;
+    plugin = Vst3Plugin::create(*sModule, *sModule->firstAudioClass(), &error);
+    ASSERT_TRUE(plugin) << error;
+  }
+
+  IEditController* controller() const { return plugin->controller(); }
+  std::string ValueText(ParamID id) {
+    TChar s[128] = {};
+    EXPECT_EQ(controller()->getParamStringByValue(id, controller()->getParamNormalized(id), s), kResultOk);
+    return toUtf8(s, 128);
+  }
+  tresult SetState(const std::vector<uint8>& bytes) {
+    auto* stream = new MemoryStream(bytes);
+    const tresult result = controller()->setState(stream);
+    stream->release();
+    return result;
+  }
+  RenderResult Render(const WavFile& in, const WavFile* sidechain, RenderOptions options) {
+    RenderResult result;
+    std::string error;
+    EXPECT_TRUE(kt::vst3host::render(*plugin, in, sidechain, options, &result, &error)) << error;
+    return result;
+  }
+
+  static Vst3Module* sModule;
+  std::unique_ptr<Vst3Plugin> plugin;
+};
+
+Vst3Module* Bundle::sModule = nullptr;
+
+std::vector<uint8> LE(double v) {
+  std::vector<uint8> b(8);
+  std::memcpy(b.data(), &v, 8);  // the machine is little-endian, as the block is
+  return b;
+}
+
+std::vector<uint8> Block(const std::vector<double>& values) {
+  std::vector<uint8> b;
+  for (double v : values) {
+    const std::vector<uint8> bytes = LE(v);
+    b.insert(b.end(), bytes.begin(), bytes.end());
+  }
+  return b;
+}
+
+TEST_F(Bundle, ExportsOnlyTheModuleEntryPoints) {
+  for (const char* name : {"GetPluginFactory", "ModuleEntry", "ModuleExit"})
+    EXPECT_NE(dlsym(sModule->handle(), name), nullptr) << name;
+  for (const char* name : {"InitDll", "ExitDll", "_Z8MakePlugv", "_ZN9IPlugVST37processEPN9Steinberg3Vst11ProcessDataE"})
+    EXPECT_EQ(dlsym(sModule->handle(), name), nullptr) << name;
+}
+
+TEST_F(Bundle, ThirteenParametersWithTheirFlagsTextsAndDefaults) {
+  struct Expected {
+    ParamID id;
+    const char* title;
+    const char* units;
+    int32 steps;
+    double defaultNormalized;
+    int32 flags;
+    const char* shown;  // the value's text after initialisation
+  } params[] = {
+      {kPrst, "Preset", "", 1, 0.0, 0x8000, nullptr},
+      {kBpas, "Bypass", "", 1, 0.0, 0x10009, nullptr},
+      {0, "Input Gain", "dB", 0, 2.0 / 3.0, 0x1, "0.0"},
+      {1, "Model Type", "", 2, 0.0, 0x9, "VCA"},
+      {2, "Threshold", "dB", 0, 1.0, 0x1, "0.0"},
+      {3, "Ratio", " : 1", 0, 0.0, 0x1, "1"},
+      // Declared in the FET ranges; the factory preset restored at
+      // initialisation puts the VCA ranges in force.
+      {4, "Attack", "ms", 0, 0.0, 0x1, "1.0"},
+      {5, "Release", "ms", 0, 0.0, 0x1, "100.0"},
+      {6, "Output Gain", "dB", 0, 2.0 / 3.0, 0x1, "0.0"},
+      {7, "Oversampling", "", 1, 1.0, 0x9, "on"},
+      {8, "Analog Emulation", "", 1, 1.0, 0x9, "on"},
+      {9, "Sidechain Filter", "Hz", 0, 0.0, 0x1, "20"},
+      {10, "External Sidechain", "", 1, 0.0, 0x9, "off"},
+  };
+  ASSERT_EQ(controller()->getParameterCount(), 13);
+  for (int32 i = 0; i < 13; ++i) {
+    const Expected& e = params[i];
+    ParameterInfo info{};
+    ASSERT_EQ(controller()->getParameterInfo(i, &info), kResultOk);
+    EXPECT_EQ(info.id, e.id) << e.title;
+    EXPECT_EQ(toUtf8(info.title, 128), e.title);
+    EXPECT_EQ(toUtf8(info.units, 128), e.units) << e.title;
+    EXPECT_EQ(info.stepCount, e.steps) << e.title;
+    EXPECT_DOUBLE_EQ(info.defaultNormalizedValue, e.defaultNormalized) << e.title;
+    EXPECT_EQ(info.flags, e.flags) << e.title;
+    if (e.shown) {
+      EXPECT_EQ(ValueText(e.id), e.shown) << e.title;
+    }
+  }
+  // The texts of the list parameters, one per value.
+  TChar s[128];
+  const struct {
+    ParamID id;
+    double n;
+    const char* text;
+  } lists[] = {{1, 0.5, "FET"}, {1, 1.0, "OPTO"}, {7, 0.0, "off"}, {10, 1.0, "on"}};
+  for (const auto& l : lists) {
+    ASSERT_EQ(controller()->getParamStringByValue(l.id, l.n, s), kResultOk);
+    EXPECT_EQ(toUtf8(s, 128), l.text);
+  }
+}
+
+TEST_F(Bundle, StateAfterInitialisationIsTheRestoredPresetAndAZeroBypassWord) {
+  std::vector<uint8> expected = Block({0, 0, 0, 1, 1, 100, 0, 1, 1, 20, 0});
+  expected.insert(expected.end(), {0, 0, 0, 0});
+  std::vector<uint8> state;
+  std::string error;
+  ASSERT_TRUE(plugin->getControllerState(&state, &error)) << error;
+  EXPECT_EQ(state, expected);
+  // The component has no state of its own.
+  auto* stream = new MemoryStream;
+  EXPECT_EQ(plugin->component()->getState(stream), kNotImplemented);
+  stream->release();
+}
+
+TEST_F(Bundle, StateOfEightyEightBytesRestoresTheValuesAndAnswersFalse) {
+  // FET, with "Attack" and "Release" inside the FET ranges.
+  const std::vector<uint8> block = Block({-3, 1, -30, 4, 0.5, 600, 2, 0, 1, 260, 1});
+  EXPECT_EQ(SetState(block), kResultFalse);
+  EXPECT_EQ(ValueText(1), "FET");
+  EXPECT_EQ(ValueText(0), "-3.0");
+  EXPECT_EQ(ValueText(4), "0.50");
+  EXPECT_EQ(ValueText(5), "600.0");
+  EXPECT_EQ(ValueText(7), "off");
+  std::vector<uint8> state;
+  std::string error;
+  ASSERT_TRUE(plugin->getControllerState(&state, &error)) << error;
+  std::vector<uint8> expected = block;
+  expected.insert(expected.end(), {0, 0, 0, 0});
+  EXPECT_EQ(state, expected);
+
+  // With the bypass word the whole state is restored.
+  expected[88] = 1;
+  EXPECT_EQ(SetState(expected), kResultOk);
+  EXPECT_EQ(controller()->getParamNormalized(kBpas), 1.0);
+}
+
+// The plug-in itself, without any host, as the wrapper would run it: the
+// factory preset restored, set up for the rate, then ProcessDoubleReplacing
+// block by block with the sidechain inputs silent.
+std::vector<std::vector<double>> DirectRun(const WavFile& in, int block) {
+  std::unique_ptr<IPlugBinding> plug(MakePlug());
+  plug->RestorePreset(0);
+  plug->SetSampleRate(in.sampleRate);
+  plug->SetBlockSize(block);
+  plug->Reset();
+  const size_t frames = in.NumFrames();
+  std::vector<std::vector<double>> out(2, std::vector<double>(frames));
+  std::vector<double> inL(static_cast<size_t>(block)), inR(inL), silent(inL), outL(inL), outR(inL);
+  for (size_t pos = 0; pos < frames; pos += static_cast<size_t>(block)) {
+    const int n = static_cast<int>(std::min<size_t>(static_cast<size_t>(block), frames - pos));
+    for (int i = 0; i < n; ++i) {
+      inL[static_cast<size_t>(i)] = in.channels[0][pos + static_cast<size_t>(i)];
+      inR[static_cast<size_t>(i)] = in.channels[1][pos + static_cast<size_t>(i)];
+    }
+    double* ins[4] = {inL.data(), inR.data(), silent.data(), silent.data()};
+    double* outs[2] = {outL.data(), outR.data()};
+    plug->ProcessDoubleReplacing(ins, outs, n);
+    for (int i = 0; i < n; ++i) {
+      out[0][pos + static_cast<size_t>(i)] = outL[static_cast<size_t>(i)];
+      out[1][pos + static_cast<size_t>(i)] = outR[static_cast<size_t>(i)];
+    }
+  }
+  return out;
+}
+
+TEST_F(Bundle, BothSampleSizesGiveWhatProcessDoubleReplacingGives) {
+  const WavFile in = kt::MakeTestSignal(1.0, 48000);
+  const std::vector<std::vector<double>> direct = DirectRun(in, 512);
+  for (int32 sampleSize : {kSample64, kSample32}) {
+    std::string error;
+    auto fresh = Vst3Plugin::create(*sModule, *sModule->firstAudioClass(), &error);
+    ASSERT_TRUE(fresh) << error;
+    plugin = std::move(fresh);
+    RenderOptions options;
+    options.blockSize = 512;
+    options.sampleSize = sampleSize;
+    const RenderResult r = Render(in, nullptr, options);
+    ASSERT_EQ(r.output.NumChannels(), 2);
+    size_t differ = 0;
+    for (int c = 0; c < 2; ++c)
+      for (size_t i = 0; i < in.NumFrames(); ++i)
+        differ += r.output.channels[static_cast<size_t>(c)][i] != static_cast<float>(direct[static_cast<size_t>(c)][i]);
+    EXPECT_EQ(differ, 0u) << (sampleSize == kSample64 ? "64-bit" : "32-bit");
+  }
+}
+
+TEST_F(Bundle, MoreFramesThanPromisedGiveTheSameAudio) {
+  const WavFile in = kt::MakeTestSignal(0.5, 48000);
+  RenderOptions normal;
+  normal.blockSize = 480;
+  const RenderResult a = Render(in, nullptr, normal);
+  std::string error;
+  plugin = Vst3Plugin::create(*sModule, *sModule->firstAudioClass(), &error);
+  ASSERT_TRUE(plugin) << error;
+  RenderOptions hostile;
+  hostile.blockSize = 6000;  // more than the work buffers hold, too
+  hostile.maxBlock = 64;
+  const RenderResult b = Render(in, nullptr, hostile);
+  EXPECT_EQ(a.output.channels, b.output.channels);
+}
+
+TEST_F(Bundle, TheSidechainCountsOnlyWhileItsBusIsActive) {
+  // VCA with "External Sidechain" on, the threshold low and the ratio at
+  // 20: a loud key compresses the main signal.
+  const WavFile in = kt::MakeTestSignal(0.5, 48000);
+  WavFile silentKey = in, loudKey = in;
+  for (auto& ch : silentKey.channels) std::fill(ch.begin(), ch.end(), 0.0f);
+  for (auto& ch : loudKey.channels) std::fill(ch.begin(), ch.end(), 0.9f);
+  RenderOptions options;
+  options.changes = {{10, 1.0, 0}, {2, 0.3, 0}, {3, 1.0, 0}};  // external, threshold, ratio
+  auto render = [&](const WavFile* key) {
+    std::string error;
+    plugin = Vst3Plugin::create(*sModule, *sModule->firstAudioClass(), &error);
+    EXPECT_TRUE(plugin) << error;
+    return Render(in, key, options).output.channels;
+  };
+  const auto withoutBus = render(nullptr);
+  const auto withSilentKey = render(&silentKey);
+  const auto withLoudKey = render(&loudKey);
+  EXPECT_EQ(withoutBus, withSilentKey);
+  double energyQuiet = 0, energyKeyed = 0;
+  for (size_t i = 0; i < in.NumFrames(); ++i) {
+    energyQuiet += double(withSilentKey[0][i]) * withSilentKey[0][i];
+    energyKeyed += double(withLoudKey[0][i]) * withLoudKey[0][i];
+  }
+  EXPECT_LT(energyKeyed, 0.5 * energyQuiet);
+}
+
+TEST_F(Bundle, BypassAboveOneHalfPassesTheInputThrough) {
+  const WavFile in = kt::MakeTestSignal(0.25, 48000);
+  for (double value : {0.5, 0.51}) {
+    std::string error;
+    plugin = Vst3Plugin::create(*sModule, *sModule->firstAudioClass(), &error);
+    ASSERT_TRUE(plugin) << error;
+    RenderOptions options;
+    options.changes = {{kBpas, value, 0}};
+    const RenderResult r = Render(in, nullptr, options);
+    EXPECT_EQ(r.output.channels == in.channels, value > 0.5) << value;
+  }
+}
+
+TEST_F(Bundle, RandomStatesThenProcessingGiveFiniteOutput) {
+  std::string error;
+  ASSERT_TRUE(plugin->setupProcessing(48000, 256, kSample32, kRealtime, &error)) << error;
+  plugin->component()->activateBus(kAudio, kInput, 0, 1);
+  plugin->component()->activateBus(kAudio, kOutput, 0, 1);
+  ASSERT_TRUE(plugin->start(&error)) << error;
+  std::mt19937 rng(3);
+  std::vector<float> buffers[4];
+  for (auto& b : buffers) b.assign(256, 0.25f);
+  float* in[2] = {buffers[0].data(), buffers[1].data()};
+  float* out[2] = {buffers[2].data(), buffers[3].data()};
+  AudioBusBuffers inBus{2, 0, {}}, outBus{2, 0, {}};
+  inBus.channelBuffers32 = in;
+  outBus.channelBuffers32 = out;
+  ProcessData data{};
+  data.symbolicSampleSize = kSample32;
+  data.numSamples = 256;
+  data.numInputs = 1;
+  data.numOutputs = 1;
+  data.inputs = &inBus;
+  data.outputs = &outBus;
+  for (int trial = 0; trial < 100; ++trial) {
+    std::vector<uint8> bytes(rng() % 100);
+    for (auto& b : bytes) b = static_cast<uint8>(rng());
+    const tresult result = SetState(bytes);
+    EXPECT_TRUE(result == kResultOk || result == kResultFalse);
+    ASSERT_EQ(plugin->processor()->process(&data), kResultOk);
+    for (int c = 0; c < 2; ++c)
+      for (float v : buffers[2 + c]) ASSERT_TRUE(std::isfinite(v)) << "trial " << trial;
+  }
+  EXPECT_EQ(plugin->processor()->process(nullptr), kInvalidArgument);
+  data.numSamples = 0;
+  data.inputs = nullptr;
+  data.outputs = nullptr;
+  EXPECT_EQ(plugin->processor()->process(&data), kResultOk);
+  plugin->stop();
+}
+
+}  // namespace

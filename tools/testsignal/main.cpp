@@ -1,0 +1,27 @@
+// testsignal OUT.wav [SECONDS [RATE]]: writes the demo's test signal (see
+// TestSignal.h) as a 32-bit float stereo WAV file; 6 s at 48 kHz unless told
+// otherwise.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "tools/testsignal/TestSignal.h"
+
+int main(int argc, char** argv) {
+  if (argc < 2 || argc > 4) {
+    std::fprintf(stderr, "usage: testsignal OUT.wav [SECONDS [RATE]]\n");
+    return 1;
+  }
+  const double seconds = argc > 2 ? std::atof(argv[2]) : 6.0;
+  const int rate = argc > 3 ? std::atoi(argv[3]) : 48000;
+  if (!(seconds > 0.0 && seconds <= 3600.0) || rate < 8000 || rate > 768000) {
+    std::fprintf(stderr, "testsignal: seconds in 0..3600, rate in 8000..768000\n");
+    return 1;
+  }
+  std::string error;
+  if (!kt::MakeTestSignal(seconds, rate).Save(argv[1], &error)) {
+    std::fprintf(stderr, "testsignal: %s: %s\n", argv[1], error.c_str());
+    return 2;
+  }
+  return 0;
+}
