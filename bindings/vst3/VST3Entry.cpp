@@ -2,12 +2,16 @@
 
 #include <new>
 
+#include "iplug/IGraphics.h"
 #include "iplug/IPlugModule.h"
 #include "plugin/KalvexTrimodyneConfig.h"
 #include "plugin/MakePlug.h"
 #include "vst3/CPluginFactory.h"
 #include "vst3/moduleentry.h"
 #include "vst3/vst3strings.h"
+#if !defined(_WIN32)
+#include "iplug/IGraphicsX11Window.h"
+#endif
 
 using namespace Steinberg;
 
@@ -102,6 +106,8 @@ bool ExitDll() {
 bool ModuleEntry(void* sharedLibraryHandle) {
   enterModule(sharedLibraryHandle);
   SetPlugModuleHandle(sharedLibraryHandle);
+  // Editors show in X11 windows inside the host's.
+  IGraphics::SetWindowFactory(&IGraphicsX11Window::Make);
   return true;
 }
 

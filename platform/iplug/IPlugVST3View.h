@@ -2,11 +2,18 @@
 // and the editor's window inside the host's window while attached. Holds a
 // reference to the plug-in for as long as it exists, so the plug-in and its
 // editor outlive every view. UI thread only.
+//
+// On Linux the window is driven by the run loop that the host's plug-in
+// frame offers (setFrame), or by a thread of the editor's own when the host
+// offers none or refuses a timer. Hosts give and take the frame before or
+// after attaching (Ardour: removed, then setFrame(null); Carla the reverse):
+// the view lets go of the run loop in both removed() and setFrame(null).
 #pragma once
 
 #include "vst3/CPluginView.h"
 
 class IPlugVST3;
+class IPlugVST3X11Driver;
 
 class IPlugVST3View : public Steinberg::CPluginView {
  public:
@@ -14,15 +21,31 @@ class IPlugVST3View : public Steinberg::CPluginView {
   ~IPlugVST3View() override;
 
   // IPlugVST3::kPlatformType while the plug-in has an editor object and a
-  // platform window maker is registered (IGraphics::SetWindowFactory);
-  // kResultFalse otherwise.
+  // platform window maker is registered (IGraphics::SetWindowFactory; the
+  // Linux module registers the X11 window's when it opens); kResultFalse
+  // otherwise.
   Steinberg::tresult PLUGIN_API isPlatformTypeSupported(Steinberg::FIDString type) override;
   // Opens the editor's window inside `parent`; kResultFalse when the type
-  // is not supported, the view is attached already or no window opens.
+  // is not supported, the view is attached already, another view shows the
+  // editor (a plug-in has one editor window) or no window opens.
   Steinberg::tresult PLUGIN_API attached(void* parent, Steinberg::FIDString type) override;
-  // Closes the editor's window.
+  // Closes the editor's window when this view opened it.
   Steinberg::tresult PLUGIN_API removed() override;
+  // Takes the frame's run loop (Linux), and drives an open window with it.
+  Steinberg::tresult PLUGIN_API setFrame(Steinberg::IPlugFrame* frame) override;
+
+  // For tests: what drives the open window (null: nothing, or not Linux).
+  const IPlugVST3X11Driver* GetDriver() const { return mDriver; }
 
  private:
+  // Runs the open window from the run loop, or from a thread of its own.
+  void StartDriving();
+  void StopDriving();
+
   IPlugVST3* mPlug;
+  // The editor window open now is this view's.
+  bool mOwnsWindow = false;
+  // The frame's run loop (a reference held), and what runs the window.
+  Steinberg::Linux::IRunLoop* mRunLoop = nullptr;
+  IPlugVST3X11Driver* mDriver = nullptr;
 };

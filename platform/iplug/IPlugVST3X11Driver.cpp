@@ -6,6 +6,8 @@
 
 using namespace Steinberg;
 
+IPlugVST3X11Driver::IPlugVST3X11Driver() = default;
+
 IPlugVST3X11Driver::~IPlugVST3X11Driver() { Stop(); }
 
 void IPlugVST3X11Driver::Start(IGraphicsX11Window* pWindow, Linux::IRunLoop* runLoop) {

@@ -39,7 +39,7 @@ class IPlugVST3X11Driver : public Steinberg::Linux::ITimerHandler, public Steinb
   void PLUGIN_API onFDIsSet(Steinberg::Linux::FileDescriptor fd) override;
 
  private:
-  IPlugVST3X11Driver() = default;
+  IPlugVST3X11Driver();
 
   Steinberg::RefCount mRef;
   IGraphicsX11Window* mWindow = nullptr;

@@ -689,7 +689,8 @@ TEST_F(IPlugVST3Test, EditorViewHasTheEditorsSizeAndHoldsThePlugIn) {
   EXPECT_EQ(r.top, 0);
   EXPECT_EQ(r.right, 552);
   EXPECT_EQ(r.bottom, 200);
-  // Without a platform window maker (the Linux builds so far) no host can
+  // Without a platform window maker (the Linux module registers its X11
+  // one when it opens, which this test does not do) no host can
   // attach the view.
   EXPECT_EQ(view->isPlatformTypeSupported("X11EmbedWindowID"), kResultFalse);
   EXPECT_EQ(view->isPlatformTypeSupported("HWND"), kResultFalse);

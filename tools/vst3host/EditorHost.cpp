@@ -149,14 +149,20 @@ bool EditorHost::open(IPlugView* view, std::string* error)
   XSync(mDisplay, False);
   view->addRef();
   mView = view;
-  view->setFrame(this);
+  if (!mOptions.frameAfterAttach)
+    view->setFrame(this);
   if (view->attached(reinterpret_cast<void*>(static_cast<std::uintptr_t>(mWindow)), kPlatformTypeX11EmbedWindowID) !=
       kResultOk) {
     view->setFrame(nullptr);
     view->release();
     mView = nullptr;
+    XDestroyWindow(mDisplay, mWindow);
+    XSync(mDisplay, False);
+    mWindow = 0;
     return fail("the view refused to attach");
   }
+  if (mOptions.frameAfterAttach)
+    view->setFrame(this);
   return true;
 }
 
@@ -258,6 +264,21 @@ std::unique_ptr<LICE_MemBitmap> EditorHost::screenshot() const
           static_cast<LICE_pixel>(XGetPixel(image, x, y) & 0xffffff) | 0xff000000u;
   XDestroyImage(image);
   return shot;
+}
+
+int EditorHost::childCount() const
+{
+  if (!mDisplay || !mWindow)
+    return 0;
+  XSync(mDisplay, False);
+  Window root = 0, parent = 0;
+  Window* children = nullptr;
+  unsigned n = 0;
+  if (!XQueryTree(mDisplay, mWindow, &root, &parent, &children, &n))
+    return 0;
+  if (children)
+    XFree(children);
+  return static_cast<int>(n);
 }
 
 int EditorHost::timerCount() const

@@ -31,6 +31,8 @@ public:
     // Teardown: removed() then setFrame(null) (Ardour), or the reverse
     // (Carla).
     bool frameFirstOnClose = false;
+    // Open: attached() before setFrame(frame), instead of after.
+    bool frameAfterAttach = false;
   };
 
   // Reference-counted; the caller owns the one reference.
@@ -73,6 +75,8 @@ public:
   // What the window shows, the embedded view included.
   std::unique_ptr<LICE_MemBitmap> screenshot() const;
 
+  // Windows inside the host's window (the view's).
+  int childCount() const;
   // Handlers registered now, and timers registered so far in all.
   int timerCount() const;
   int eventHandlerCount() const;

@@ -208,8 +208,13 @@ TEST(VST3Entry, EditorsTakeTheModuleHandleTheEntryRecorded) {
   EXPECT_EQ(EditorOf(before)->GetHInstance(), nullptr);
 
   int module = 0;
+  EXPECT_FALSE(IGraphics::HasWindowFactory());
   EXPECT_TRUE(ModuleEntry(&module));
   EXPECT_EQ(GetPlugModuleHandle(), &module);
+#if !defined(_WIN32)
+  // Editors of the Linux module open X11 windows.
+  EXPECT_TRUE(IGraphics::HasWindowFactory());
+#endif
   FUnknown* after = kt::vst3::CreateProcessorInstance(nullptr);
   EXPECT_EQ(EditorOf(after)->GetHInstance(), &module);
   EXPECT_TRUE(ModuleExit());
