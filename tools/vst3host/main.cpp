@@ -6,10 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "EditorHost.h"
 #include "OfflineRenderer.h"
 #include "Vst3Module.h"
 #include "Vst3Plugin.h"
 #include "FileBytes.h"
+#include "lice/lice_png.h"
 #include "tools/wav/WavFile.h"
 #include "vst3/vst3strings.h"
 
@@ -27,6 +29,9 @@ void usage()
       "      factory, classes, buses and parameters of the first audio class (or class N)\n"
       "  vst3host render BUNDLE --in IN.wav --out OUT.wav [options]\n"
       "  vst3host state BUNDLE [options]            (state and parameters only, no audio)\n"
+      "  vst3host editor BUNDLE [--ms N] [--shot OUT.png] [options]\n"
+      "      the editor in a window on $DISPLAY, run by the host's run loop for N ms\n"
+      "      (default 10000), a screenshot of it, then the parameters' values\n"
       "options:\n"
       "  --sidechain SC.wav        feed the plug-in's auxiliary input bus\n"
       "  --block N                 frames per process call (default 512)\n"
@@ -39,6 +44,7 @@ void usage()
       "  --save-state FILE         controller state to save afterwards\n"
       "  --load-component-state FILE, --save-component-state FILE   the same for the component\n"
       "  --class N                 the class index to instantiate\n"
+      "  --ms N, --shot FILE       editor: how long it stays open; where its picture goes\n"
       "input WAV: 16/24-bit PCM or 32-bit float, mono or stereo; output: 32-bit float\n",
       stderr);
 }
@@ -79,6 +85,8 @@ struct Options {
   bool dbl = false;
   bool realtime = false;
   int classIndex = -1;
+  int32 editorMs = 10000;
+  std::string shot;
   std::vector<Setting> settings;
 };
 
@@ -115,6 +123,13 @@ bool parseArgs(int argc, char** argv, Options* o)
       o->out = next();
     } else if (a == "--sidechain") {
       o->sidechain = next();
+    } else if (a == "--ms") {
+      if (!parseInt(argv[++i], 0, &o->editorMs)) {
+        std::fprintf(stderr, "bad number for --ms: %s\n", argv[i]);
+        return false;
+      }
+    } else if (a == "--shot") {
+      o->shot = next();
     } else if (a == "--block" || a == "--max-block" || a == "--class") {
       int32 v = 0;
       if (!parseInt(argv[++i], 1, &v) && !(a == "--class" && parseInt(argv[i], 0, &v))) {
@@ -221,6 +236,40 @@ bool saveAudio(const std::string& path, const WavFile& audio, std::string* error
   return false;
 }
 
+// The editor in a window of the host's, its run loop run for o.editorMs,
+// then its picture and the parameters as the user left them.
+bool showEditor(Vst3Plugin& plugin, const Options& o, std::string* error)
+{
+  IPlugView* view = plugin.controller()->createView("editor");
+  if (!view) {
+    *error = "the plug-in has no editor view";
+    return false;
+  }
+  EditorHost* host = EditorHost::create({});
+  bool ok = host->open(view, error);
+  if (ok) {
+    host->run(o.editorMs);
+    if (!o.shot.empty()) {
+      const auto picture = host->screenshot();
+      ok = picture && LICE_WritePNG(o.shot.c_str(), picture.get(), false);
+      if (!ok)
+        *error = "cannot write " + o.shot;
+    }
+    host->close();
+  }
+  host->release();
+  view->release();
+  if (!ok)
+    return false;
+  for (const ParamDescription& p : plugin.parameters()) {
+    TChar text[128] = {};
+    plugin.controller()->getParamStringByValue(p.id, plugin.controller()->getParamNormalized(p.id), text);
+    std::printf("param %u: \"%s\" %.6g \"%s\"\n", p.id, p.title.c_str(), plugin.controller()->getParamNormalized(p.id),
+                toUtf8(text, 128).c_str());
+  }
+  return true;
+}
+
 int run(const Options& o)
 {
   std::string error;
@@ -303,6 +352,13 @@ int run(const Options& o)
   } else if (o.command == "state") {
     for (const ScheduledChange& c : ro.changes)
       plugin->controller()->setParamNormalized(c.id, c.normalized);
+  } else if (o.command == "editor") {
+    for (const ScheduledChange& c : ro.changes)
+      plugin->controller()->setParamNormalized(c.id, c.normalized);
+    if (!showEditor(*plugin, o, &error)) {
+      std::fprintf(stderr, "vst3host: %s\n", error.c_str());
+      return 2;
+    }
   } else {
     usage();
     return 1;

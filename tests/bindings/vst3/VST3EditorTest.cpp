@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -316,6 +317,30 @@ TEST_F(VST3Editor, AViewUsedAfterTheHostTerminatedThePlugIn) {
   // The last reference goes with the view.
   EXPECT_EQ(view->release(), 0u);
   view = nullptr;
+}
+
+// The command line's editor mode: the window for a while, its picture, the
+// parameters after.
+TEST_F(VST3Editor, CommandLineShowsTheEditorAndWritesItsPicture) {
+  const std::string shot = KT_SHOT_DIR "/vst3host_editor_cli.png";
+  std::remove(shot.c_str());
+  const std::string cmd = std::string(KT_VST3HOST_EXE) + " editor " + KT_BUNDLE +
+                          " --ms 300 --param Threshold=-20 --shot " + shot + " 2>&1";
+  FILE* pipe = popen(cmd.c_str(), "r");
+  ASSERT_TRUE(pipe);
+  std::string out;
+  char buf[256];
+  while (std::fgets(buf, sizeof buf, pipe)) out += buf;
+  EXPECT_EQ(pclose(pipe), 0) << out;
+  EXPECT_NE(out.find("param 2: \"Threshold\""), std::string::npos) << out;
+  EXPECT_NE(out.find("\"-20.0\""), std::string::npos) << out;
+  auto picture = LICE_LoadPNG(shot.c_str());
+  ASSERT_TRUE(picture);
+  EXPECT_EQ(picture->getWidth(), 552);
+  EXPECT_EQ(picture->getHeight(), 200);
+  auto bg = LICE_LoadPNG(KT_SOURCE_DIR "/img/bg2.png");
+  ASSERT_TRUE(bg);
+  EXPECT_EQ(MaxDiff(*picture, *bg, IRECT(50, 160, 60, 170)), 0);
 }
 
 }  // namespace
