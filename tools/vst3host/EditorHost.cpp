@@ -1,6 +1,7 @@
 #include "EditorHost.h"
 
 #include <poll.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -250,6 +251,9 @@ std::unique_ptr<LICE_MemBitmap> EditorHost::screenshot() const
   if (!mDisplay || !mWindow)
     return nullptr;
   XWindowAttributes attrs{};
+  // The view draws on a connection of its own: give the server a moment to
+  // have handled that, as it handles clients in turn.
+  usleep(20000);
   XSync(mDisplay, False);
   if (!XGetWindowAttributes(mDisplay, mWindow, &attrs))
     return nullptr;
