@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <random>
@@ -30,6 +31,7 @@ using kt::vst3host::Vst3Plugin;
 
 constexpr ParamID kPrst = 0x70727374;
 constexpr ParamID kBpas = 0x62706173;
+constexpr unsigned kInstanceSeed = 1234;
 
 class Bundle : public ::testing::Test {
  protected:
@@ -45,8 +47,17 @@ class Bundle : public ::testing::Test {
   void SetUp() override {
     ASSERT_NE(sModule, nullptr);
     std::string error;
-    plugin = Vst3Plugin::create(*sModule, *sModule->firstAudioClass(), &error);
+    plugin = NewPlugin(&error);
     ASSERT_TRUE(plugin) << error;
+  }
+
+  // Each instance draws its right channel's gain offset from the C
+  // library's generator, which the analogue stage re-seeds from the clock:
+  // seeding it just before each instance is made keeps instances that are
+  // made in different seconds (slow builds) identical.
+  static std::unique_ptr<Vst3Plugin> NewPlugin(std::string* error) {
+    std::srand(kInstanceSeed);
+    return Vst3Plugin::create(*sModule, *sModule->firstAudioClass(), error);
   }
 
   IEditController* controller() const { return plugin->controller(); }
@@ -189,6 +200,7 @@ TEST_F(Bundle, StateOfEightyEightBytesRestoresTheValuesAndAnswersFalse) {
 // factory preset restored, set up for the rate, then ProcessDoubleReplacing
 // block by block with the sidechain inputs silent.
 std::vector<std::vector<double>> DirectRun(const WavFile& in, int block) {
+  std::srand(kInstanceSeed);
   std::unique_ptr<IPlugBinding> plug(MakePlug());
   plug->RestorePreset(0);
   plug->SetSampleRate(in.sampleRate);
@@ -219,7 +231,7 @@ TEST_F(Bundle, BothSampleSizesGiveWhatProcessDoubleReplacingGives) {
   const std::vector<std::vector<double>> direct = DirectRun(in, 512);
   for (int32 sampleSize : {kSample64, kSample32}) {
     std::string error;
-    auto fresh = Vst3Plugin::create(*sModule, *sModule->firstAudioClass(), &error);
+    auto fresh = NewPlugin(&error);
     ASSERT_TRUE(fresh) << error;
     plugin = std::move(fresh);
     RenderOptions options;
@@ -241,7 +253,7 @@ TEST_F(Bundle, MoreFramesThanPromisedGiveTheSameAudio) {
   normal.blockSize = 480;
   const RenderResult a = Render(in, nullptr, normal);
   std::string error;
-  plugin = Vst3Plugin::create(*sModule, *sModule->firstAudioClass(), &error);
+  plugin = NewPlugin(&error);
   ASSERT_TRUE(plugin) << error;
   RenderOptions hostile;
   hostile.blockSize = 6000;  // more than the work buffers hold, too
@@ -261,7 +273,7 @@ TEST_F(Bundle, TheSidechainCountsOnlyWhileItsBusIsActive) {
   options.changes = {{10, 1.0, 0}, {2, 0.3, 0}, {3, 1.0, 0}};  // external, threshold, ratio
   auto render = [&](const WavFile* key) {
     std::string error;
-    plugin = Vst3Plugin::create(*sModule, *sModule->firstAudioClass(), &error);
+    plugin = NewPlugin(&error);
     EXPECT_TRUE(plugin) << error;
     return Render(in, key, options).output.channels;
   };
@@ -281,7 +293,7 @@ TEST_F(Bundle, BypassAboveOneHalfPassesTheInputThrough) {
   const WavFile in = kt::MakeTestSignal(0.25, 48000);
   for (double value : {0.5, 0.51}) {
     std::string error;
-    plugin = Vst3Plugin::create(*sModule, *sModule->firstAudioClass(), &error);
+    plugin = NewPlugin(&error);
     ASSERT_TRUE(plugin) << error;
     RenderOptions options;
     options.changes = {{kBpas, value, 0}};
