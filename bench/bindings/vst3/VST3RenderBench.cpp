@@ -44,12 +44,13 @@ void BM_OfflineHost(benchmark::State& state) {
   kt::vst3host::RenderOptions options;
   options.blockSize = kBlock;
   options.sampleSize = static_cast<Steinberg::int32>(state.range(0));
+  const WavFile& in = Signal();  // made before the clock starts
   for (auto _ : state) {
     state.PauseTiming();
     auto plugin = kt::vst3host::Vst3Plugin::create(*module, *module->firstAudioClass(), &error);
     kt::vst3host::RenderResult result;
     state.ResumeTiming();
-    if (!plugin || !kt::vst3host::render(*plugin, Signal(), nullptr, options, &result, &error)) {
+    if (!plugin || !kt::vst3host::render(*plugin, in, nullptr, options, &result, &error)) {
       state.SkipWithError(error.c_str());
       return;
     }
