@@ -8,9 +8,8 @@ constexpr bool kAddsOffset = true;
 constexpr int kType = 0;
 constexpr bool kLowPeak = false;
 
-double coefFromProduct(double rateTimesSeconds) { return std::exp(-1.0 / rateTimesSeconds); }
-// One-pole coefficient for a time in ms at rate Hz; ms / 1000 is formed first.
-double timeCoef(double rate, double ms) { return coefFromProduct(rate * (ms / 1000.0)); }
+using model_frame::coefFromProduct;
+using model_frame::timeCoef;
 }  // namespace
 
 VCACompressor::VCACompressor() { rightGainOffset = model_frame::drawRightGainOffset(); }
@@ -20,12 +19,9 @@ void VCACompressor::setStereo(bool on) { stereo = on; }
 void VCACompressor::init(int rate) {
   sampleRate = rate;
   analogueStage.init(sampleRate, kLowPeak, kType);
-  oversamplingFactor = 3;
-  model_frame::designResampling(upsampleFilter);
-  model_frame::designResampling(sidechainUpsampleFilter);
-  model_frame::designResampling(downsampleFilter);
+  model_frame::setUpResampling(*this);
   rmsCoef = coefFromProduct(static_cast<double>(rate) * kRmsSeconds);
-  model_frame::designSidechain(sidechainFilter, sidechainFreq, workingRate());
+  model_frame::designSidechain(*this);
 }
 
 void VCACompressor::setOversampling(bool on) {
@@ -37,22 +33,19 @@ void VCACompressor::setOversampling(bool on) {
   rmsCoef = coefFromProduct(sampleRate * kRmsSeconds * factor);
   // The stage runs on the host-rate block before upsampling.
   analogueStage.init(sampleRate, kLowPeak, kType);
-  model_frame::designSidechain(sidechainFilter, sidechainFreq, workingRate());
+  model_frame::designSidechain(*this);
 }
 
-void VCACompressor::setSidechainFilter(float x) {
-  sidechainFreq = static_cast<double>(x) * 300.0;
-  model_frame::designSidechain(sidechainFilter, sidechainFreq, workingRate());
-}
+void VCACompressor::setSidechainFilter(float x) { model_frame::setSidechainFilter(*this, x); }
 
 void VCACompressor::setAttack(float x) {
   attackMs = static_cast<double>(x) * 29.0 + 1.0;
-  attackCoef = timeCoef(workingRate(), attackMs);
+  attackCoef = timeCoef(model_frame::workingRate(*this), attackMs);
 }
 
 void VCACompressor::setRelease(float x) {
   releaseMs = static_cast<double>(x) * 3900.0 + 100.0;
-  releaseCoef = timeCoef(workingRate(), releaseMs);
+  releaseCoef = timeCoef(model_frame::workingRate(*this), releaseMs);
 }
 
 void VCACompressor::upsample(double* in, double* out, int nFrames, bool sidechain) {

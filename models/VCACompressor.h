@@ -66,5 +66,4 @@ class VCACompressor final {
 
  private:
   class GainLoop;
-  int workingRate() const { return oversampling ? sampleRate * oversamplingFactor : sampleRate; }
 };

@@ -3,8 +3,7 @@
 #include <cmath>
 
 namespace {
-// One-pole coefficient for a time in ms at rate Hz; ms / 1000 is formed first.
-double timeCoef(double rate, double ms) { return std::exp(-1.0 / (rate * (ms / 1000.0))); }
+using model_frame::timeCoef;
 
 constexpr bool kAddsOffset = false;  // this model takes the block as the stage left it
 constexpr int kType = 1;
@@ -20,36 +19,30 @@ void VintageFETCompressor::init(double rate) {
   attackCoef = timeCoef(rate, attackMs);
   releaseCoef = timeCoef(rate, releaseMs);
   analogueStage.init(sampleRate, kLowPeak, kType);
-  oversamplingFactor = 3;
-  model_frame::designResampling(upsampleFilter);
-  model_frame::designResampling(sidechainUpsampleFilter);
-  model_frame::designResampling(downsampleFilter);
-  model_frame::designSidechain(sidechainFilter, sidechainFreq, workingRate());
+  model_frame::setUpResampling(*this);
+  model_frame::designSidechain(*this);
 }
 
 void VintageFETCompressor::setOversampling(bool on) {
   oversampling = on;
-  const int w = workingRate();
+  const int w = model_frame::workingRate(*this);
   attackCoef = timeCoef(w, attackMs);
   releaseCoef = timeCoef(w, releaseMs);
   // The stage runs on the host-rate block before upsampling.
   analogueStage.init(sampleRate, kLowPeak, kType);
-  model_frame::designSidechain(sidechainFilter, sidechainFreq, w);
+  model_frame::designSidechain(*this);
 }
 
-void VintageFETCompressor::setSidechainFilter(float x) {
-  sidechainFreq = static_cast<double>(x) * 300.0;
-  model_frame::designSidechain(sidechainFilter, sidechainFreq, workingRate());
-}
+void VintageFETCompressor::setSidechainFilter(float x) { model_frame::setSidechainFilter(*this, x); }
 
 void VintageFETCompressor::setAttack(float x) {
   attackMs = static_cast<double>(x) * 0.78 * 1.5 + 0.03;
-  attackCoef = timeCoef(workingRate(), attackMs);
+  attackCoef = timeCoef(model_frame::workingRate(*this), attackMs);
 }
 
 void VintageFETCompressor::setRelease(float x) {
   releaseMs = static_cast<double>(x) * 1150.0 * 1.3 + 65.0;
-  releaseCoef = timeCoef(workingRate(), releaseMs);
+  releaseCoef = timeCoef(model_frame::workingRate(*this), releaseMs);
 }
 
 void VintageFETCompressor::upsample(double* in, double* out, int nFrames, bool sidechain) {

@@ -64,5 +64,4 @@ class VintageFETCompressor final {
 
  private:
   class GainLoop;
-  int workingRate() const { return oversampling ? sampleRate * oversamplingFactor : sampleRate; }
 };

@@ -31,11 +31,8 @@ void VintageOptoCompressor::init(double rate) {
   slowReleaseCoef = optoCoef(rate * kSlowReleaseSeconds);
   analogueStage.init(sampleRate, kLowPeak, kType);
   setupShelf(detectorShelf, rate);
-  oversamplingFactor = 3;
-  model_frame::designResampling(upsampleFilter);
-  model_frame::designResampling(sidechainUpsampleFilter);
-  model_frame::designResampling(downsampleFilter);
-  model_frame::designSidechain(sidechainFilter, sidechainFreq, workingRate());
+  model_frame::setUpResampling(*this);
+  model_frame::designSidechain(*this);
 }
 
 void VintageOptoCompressor::setOversampling(bool on) {
@@ -45,16 +42,13 @@ void VintageOptoCompressor::setOversampling(bool on) {
   attackCoef = optoCoef(sampleRate * kAttackSeconds * factor);
   fastReleaseCoef = optoCoef(sampleRate * kFastReleaseSeconds * factor);
   slowReleaseCoef = optoCoef(sampleRate * kSlowReleaseSeconds * factor);
-  setupShelf(detectorShelf, workingRate());
+  setupShelf(detectorShelf, model_frame::workingRate(*this));
   // The stage runs on the host-rate block before upsampling.
   analogueStage.init(sampleRate, kLowPeak, kType);
-  model_frame::designSidechain(sidechainFilter, sidechainFreq, workingRate());
+  model_frame::designSidechain(*this);
 }
 
-void VintageOptoCompressor::setSidechainFilter(float x) {
-  sidechainFreq = static_cast<double>(x) * 300.0;
-  model_frame::designSidechain(sidechainFilter, sidechainFreq, workingRate());
-}
+void VintageOptoCompressor::setSidechainFilter(float x) { model_frame::setSidechainFilter(*this, x); }
 
 void VintageOptoCompressor::upsample(double* in, double* out, int nFrames, bool sidechain) {
   model_frame::upsample(sidechain ? sidechainUpsampleFilter : upsampleFilter, in, out, nFrames, oversamplingFactor);

@@ -63,5 +63,4 @@ class VintageOptoCompressor final {
 
  private:
   class GainLoop;
-  int workingRate() const { return oversampling ? sampleRate * oversamplingFactor : sampleRate; }
 };

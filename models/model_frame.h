@@ -5,6 +5,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/dsp/Dsp.h"
 
@@ -27,6 +28,40 @@ void designResampling(ResamplingFilter& filter);
 
 // First-order high-pass at cutoffHz for the rate the gain computer runs at.
 void designSidechain(SidechainFilter& filter, double cutoffHz, int workingRate);
+
+// The rate the gain computer runs at: the host rate, times the factor while
+// oversampling is on.
+template <class Model>
+int workingRate(const Model& m) {
+  return m.oversampling ? m.sampleRate * m.oversamplingFactor : m.sampleRate;
+}
+
+// The factor and the three resampling filters, as every init sets them up.
+template <class Model>
+void setUpResampling(Model& m) {
+  m.oversamplingFactor = 3;
+  designResampling(m.upsampleFilter);
+  designResampling(m.sidechainUpsampleFilter);
+  designResampling(m.downsampleFilter);
+}
+
+// The detector high-pass at the model's cutoff for its working rate.
+template <class Model>
+void designSidechain(Model& m) {
+  designSidechain(m.sidechainFilter, m.sidechainFreq, workingRate(m));
+}
+
+// x: normalised "Sidechain Filter" position: cutoff x * 300 Hz.
+template <class Model>
+void setSidechainFilter(Model& m, float x) {
+  m.sidechainFreq = static_cast<double>(x) * 300.0;
+  designSidechain(m);
+}
+
+// The one-pole coefficient exp(-1 / (rate * seconds)), from that product.
+inline double coefFromProduct(double rateTimesSeconds) { return std::exp(-1.0 / rateTimesSeconds); }
+// The same for a time in ms at rate Hz; ms / 1000 is formed first.
+inline double timeCoef(double rate, double ms) { return coefFromProduct(rate * (ms / 1000.0)); }
 
 // Zero-stuffing by factor (with the factor as gain, which makes up for the
 // level the zeros lose), then the anti-imaging filter in place over `out`.
