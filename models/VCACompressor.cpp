@@ -83,7 +83,7 @@ class VCACompressor::GainLoop {
     left = g * inL;
     right = (offsetRight ? offset + g : g) * inR;
     double d = external ? (side[0] + side[1]) * 0.5 : (inL + inR) * 0.5;
-    if (highPass) hp.ProcessI(1, &d, 0);
+    if (highPass) hp.Process(&d);
     d = std::fabs(d);
     ms = d * d * rmsIn + ms * rms;
     const double level = std::sqrt(ms) * 1.41;
@@ -101,7 +101,7 @@ class VCACompressor::GainLoop {
     m.envelope = env;
     m.meanSquare = ms;
     m.gainReduction = smallest;
-    if (highPass) m.sidechainFilter = hp;
+    hp.Finish();
   }
 
  private:
@@ -109,7 +109,7 @@ class VCACompressor::GainLoop {
   const double atk, rel, rms, rmsIn, thr, rat, offset;
   const bool offsetRight, external, highPass;
   double g, env, ms, smallest = 1.0;
-  model_frame::SidechainFilter hp;
+  model_frame::SidechainFilter::FrameRunnerI hp;
 };
 
 void VCACompressor::process(double* main, int nFrames, double* sidechain) {

@@ -81,7 +81,7 @@ class VintageFETCompressor::GainLoop {
     right = r;
     det = det + r;
     if (external) det = (side[0] + side[1]) * 0.5;
-    if (highPass) hp.ProcessI(1, &det, 0);
+    if (highPass) hp.Process(&det);
     det = std::fabs(det * scale);
     const double c = det > env ? atk : rel;
     env = (1.0 - c) * det + env * c;
@@ -97,7 +97,7 @@ class VintageFETCompressor::GainLoop {
     m.envelope = env;
     m.detector = det;
     m.gainReduction = smallest;
-    if (highPass) m.sidechainFilter = hp;
+    hp.Finish();
   }
 
  private:
@@ -105,7 +105,7 @@ class VintageFETCompressor::GainLoop {
   const double scale, atk, rel, offset;
   const bool offsetRight, external, highPass;
   double g, env, det, smallest = 1.0;
-  model_frame::SidechainFilter hp;
+  model_frame::SidechainFilter::FrameRunnerI hp;
 };
 
 void VintageFETCompressor::process(double* main, int nFrames, double* sidechain) {

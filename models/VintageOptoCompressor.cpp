@@ -88,8 +88,8 @@ class VintageOptoCompressor::GainLoop {
     const double r = offsetRight ? (offset + g) * right : right * g;
     right = r;
     double d = external ? (side[1] + side[0]) * 0.5 : r + l;
-    if (highPass) hp.ProcessI(1, &d, 0);
-    shelf.ProcessI(1, &d, 0);
+    if (highPass) hp.Process(&d);
+    shelf.Process(&d);
     const double x = std::fabs(d * scale);
     if (x > env) {
       coef = atk;
@@ -113,8 +113,8 @@ class VintageOptoCompressor::GainLoop {
     m.currentCoef = coef;
     m.attacking = rising;
     m.gainReduction = smallest;
-    if (highPass) m.sidechainFilter = hp;
-    m.detectorShelf = shelf;
+    hp.Finish();
+    shelf.Finish();
   }
 
  private:
@@ -123,8 +123,8 @@ class VintageOptoCompressor::GainLoop {
   const bool offsetRight, external, highPass;
   double g, env, level, coef, smallest = 1.0;
   bool rising;
-  model_frame::SidechainFilter hp;
-  Dsp::BiquadHighShelf<1> shelf;
+  model_frame::SidechainFilter::FrameRunnerI hp;
+  Dsp::BiquadHighShelf<1>::FrameRunnerI shelf;
 };
 
 void VintageOptoCompressor::process(double* main, int nFrames, double* sidechain) {
