@@ -5,7 +5,6 @@
 #include <ctime>
 
 namespace {
-constexpr double kPi = 3.14159265358979323846;
 constexpr double kCrosstalk = 5.62341e-5;  // about -85 dB each way
 
 // Hard clip to [-1, 1]; NaN passes unchanged.
@@ -27,7 +26,7 @@ void analogue_block::init(int newSampleRate, bool newLowPeakOn, int type) {
   componentB = (std::rand() % 500 + 1) / 100.0;
   sampleRate = newSampleRate;
 
-  const double d = std::exp(-2.0 * kPi * 10.0 / sampleRate);
+  const double d = std::exp(-2.0 * Dsp::kPi * 10.0 / sampleRate);
   dcBlocker.b0 = (d + 1.0) * 0.5;
   dcBlocker.b1 = (d + 1.0) * -0.5;
   dcBlocker.a1 = d;

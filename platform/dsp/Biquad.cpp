@@ -5,8 +5,6 @@
 namespace Dsp {
 
 namespace {
-constexpr double kPi = 3.14159265358979323846;
-
 Biquad normalised(double b0, double b1, double b2, double a0, double a1, double a2) {
   Biquad s;
   s.b0 = b0 / a0;

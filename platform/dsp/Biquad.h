@@ -5,6 +5,8 @@
 
 namespace Dsp {
 
+constexpr double kPi = 3.14159265358979323846;
+
 // Coefficients normalised to a0 = 1:
 //   H(z) = (b0 + b1 z^-1 + b2 z^-2) / (1 + a1 z^-1 + a2 z^-2).
 // A first-order section has b2 = a2 = 0. The default is pass-through.

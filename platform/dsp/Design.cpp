@@ -6,7 +6,6 @@
 namespace Dsp {
 
 namespace {
-constexpr double kPi = 3.14159265358979323846;
 using Complex = std::complex<double>;
 
 int clampOrder(int order) { return std::clamp(order, 1, kMaxOrder); }
