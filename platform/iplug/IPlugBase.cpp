@@ -212,26 +212,23 @@ bool IPlugBase::LegalIO(int nIn, int nOut) const {
   });
 }
 
-void IPlugBase::SetInputBusLabel(int bus, const char* label) {
+void IPlugBase::SetInputBusLabel(int bus, const char* label) { SetBusLabel(mInputBusLabels, bus, label); }
+
+void IPlugBase::SetOutputBusLabel(int bus, const char* label) { SetBusLabel(mOutputBusLabels, bus, label); }
+
+const char* IPlugBase::GetInputBusLabel(int bus) const { return GetBusLabel(mInputBusLabels, bus); }
+
+const char* IPlugBase::GetOutputBusLabel(int bus) const { return GetBusLabel(mOutputBusLabels, bus); }
+
+void IPlugBase::SetBusLabel(std::vector<Label>& labels, int bus, const char* label) {
   if (bus < 0 || bus >= kMaxBuses) return;
-  if (bus >= static_cast<int>(mInputBusLabels.size())) mInputBusLabels.resize(static_cast<size_t>(bus) + 1);
-  mInputBusLabels[static_cast<size_t>(bus)].Set(label);
+  if (bus >= static_cast<int>(labels.size())) labels.resize(static_cast<size_t>(bus) + 1);
+  labels[static_cast<size_t>(bus)].Set(label);
 }
 
-void IPlugBase::SetOutputBusLabel(int bus, const char* label) {
-  if (bus < 0 || bus >= kMaxBuses) return;
-  if (bus >= static_cast<int>(mOutputBusLabels.size())) mOutputBusLabels.resize(static_cast<size_t>(bus) + 1);
-  mOutputBusLabels[static_cast<size_t>(bus)].Set(label);
-}
-
-const char* IPlugBase::GetInputBusLabel(int bus) const {
-  if (bus < 0 || bus >= static_cast<int>(mInputBusLabels.size())) return nullptr;
-  return mInputBusLabels[static_cast<size_t>(bus)].Get();
-}
-
-const char* IPlugBase::GetOutputBusLabel(int bus) const {
-  if (bus < 0 || bus >= static_cast<int>(mOutputBusLabels.size())) return nullptr;
-  return mOutputBusLabels[static_cast<size_t>(bus)].Get();
+const char* IPlugBase::GetBusLabel(const std::vector<Label>& labels, int bus) {
+  if (bus < 0 || bus >= static_cast<int>(labels.size())) return nullptr;
+  return labels[static_cast<size_t>(bus)].Get();
 }
 
 void IPlugBase::SetInputLabel(int channel, const char* label) { SetLabel(mInChannels, channel, label); }

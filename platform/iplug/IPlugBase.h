@@ -299,6 +299,8 @@ class IPlugBase {
   static bool IsConnected(const std::vector<Channel>& channels, int channel);
   static void SetLabel(std::vector<Channel>& channels, int channel, const char* label);
   static const char* GetLabel(const std::vector<Channel>& channels, int channel);
+  static void SetBusLabel(std::vector<Label>& labels, int bus, const char* label);
+  static const char* GetBusLabel(const std::vector<Label>& labels, int bus);
   void ParseChannelIO(const char* channelIOStr);
   double* InBuffer(int channel) {
     return mBuffers.data() + static_cast<size_t>(channel) * static_cast<size_t>(mBufferFrames);
