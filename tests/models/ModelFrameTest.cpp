@@ -12,6 +12,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "MakeModel.h"
 #include "models/VCACompressor.h"
 #include "models/VintageFETCompressor.h"
 #include "models/VintageOptoCompressor.h"
@@ -58,9 +59,7 @@ template <class Model>
 class ModelFrame : public ::testing::Test {
  protected:
   std::unique_ptr<Model> ready(bool oversampling, bool analogue) {
-    auto m = std::make_unique<Model>();
-    m->init(48000);
-    m->setOversampling(oversampling);
+    auto m = makeModel<Model>(48000, oversampling);
     m->analogue = analogue;
     compressHard(*m);
     return m;
@@ -291,9 +290,7 @@ TYPED_TEST(ModelFrame, OversamplingSwitchKeepsGainAndEnvelope) {
 TYPED_TEST(ModelFrame, OffsetAfterTheStageOnlyInVcaAndOpto) {
   // No stage, no oversampling, no threshold: silence comes out as silence
   // (FET) or as the 1e-24 offset (VCA, OPTO).
-  auto m = std::make_unique<TypeParam>();
-  m->init(48000);
-  m->setOversampling(false);
+  auto m = makeModel<TypeParam>(48000, false);
   std::vector<double> block(64, 0.0);
   m->process(block.data(), 32, block.data());
   const double expected = addsOffset(static_cast<TypeParam*>(nullptr)) ? 1e-24 : 0.0;
@@ -305,9 +302,7 @@ TYPED_TEST(ModelFrame, RightChannelGetsTheOffsetOnlyWithAnalogueInStereo) {
     bool analogue, stereo, offset;
   };
   for (Case c : {Case{true, true, true}, Case{true, false, false}, Case{false, true, false}}) {
-    auto m = std::make_unique<TypeParam>();
-    m->init(48000);
-    m->setOversampling(false);
+    auto m = makeModel<TypeParam>(48000, false);
     m->analogue = c.analogue;
     m->setStereo(c.stereo);
     m->gain = 0.8;

@@ -5,16 +5,12 @@
 #include <cmath>
 #include <memory>
 
+#include "MakeModel.h"
 #include "models/VCACompressor.h"
 
 namespace {
 
-std::unique_ptr<VCACompressor> make(int rate, bool oversampling) {
-  auto m = std::make_unique<VCACompressor>();
-  m->init(rate);
-  m->setOversampling(oversampling);
-  return m;
-}
+constexpr auto make = &makeModel<VCACompressor>;
 
 TEST(VCACompressor, CoefficientsFollowTheWorkingRate) {
   for (bool oversampling : {false, true}) {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <memory>
 
+#include "MakeModel.h"
 #include "models/VintageFETCompressor.h"
 
 namespace {
@@ -15,12 +16,7 @@ double curveGain(double envelope) {
   return 1.0 - std::min(r, 1.0);
 }
 
-std::unique_ptr<VintageFETCompressor> make(double rate, bool oversampling) {
-  auto m = std::make_unique<VintageFETCompressor>();
-  m->init(rate);
-  m->setOversampling(oversampling);
-  return m;
-}
+constexpr auto make = &makeModel<VintageFETCompressor>;
 
 TEST(FETCompressor, ConstructionValues) {
   auto m = std::make_unique<VintageFETCompressor>();
@@ -32,7 +28,7 @@ TEST(FETCompressor, ConstructionValues) {
 
 TEST(FETCompressor, TimeCoefficientsFollowTheWorkingRate) {
   for (bool oversampling : {false, true}) {
-    auto m = make(44100.0, oversampling);
+    auto m = make(44100, oversampling);
     const double rate = oversampling ? 3 * 44100.0 : 44100.0;
     m->setAttack(0.0f);
     m->setRelease(0.0f);
@@ -47,7 +43,7 @@ TEST(FETCompressor, TimeCoefficientsFollowTheWorkingRate) {
     EXPECT_DOUBLE_EQ(m->releaseCoef, std::exp(-1.0 / (rate * 1.56)));
   }
   // Switching recomputes both for three times the rate; the times stay.
-  auto m = make(48000.0, false);
+  auto m = make(48000, false);
   m->setAttack(0.5f);
   const double ms = m->attackMs;
   m->setOversampling(true);
@@ -61,7 +57,7 @@ TEST(FETCompressor, TimeCoefficientsFollowTheWorkingRate) {
 
 TEST(FETCompressor, CurveAtEnvelopeOneHalf) {
   // A release coefficient of 1 holds the envelope through a silent frame.
-  auto m = make(44100.0, false);
+  auto m = make(44100, false);
   m->envelope = 0.5;
   m->releaseCoef = 1.0;
   m->threshold = 1.0;
@@ -79,7 +75,7 @@ TEST(FETCompressor, CurveAtEnvelopeOneHalf) {
 TEST(FETCompressor, FeedbackDetectorSumsTheGainedPair) {
   // Instant envelope (both coefficients 0): each frame's envelope is its
   // detector value, and the next frame's gain the curve of it.
-  auto m = make(48000.0, false);
+  auto m = make(48000, false);
   m->threshold = 0.01;
   m->ratio = 0.5;
   m->attackCoef = m->releaseCoef = 0.0;
@@ -102,7 +98,7 @@ TEST(FETCompressor, FeedbackDetectorSumsTheGainedPair) {
 
 TEST(FETCompressor, NoCompressionWithoutThresholdOrRatio) {
   for (double threshold : {0.0, 0.001}) {
-    auto m = make(48000.0, false);
+    auto m = make(48000, false);
     m->threshold = threshold;
     m->ratio = 0.0;  // ratio 1
     double frames[200];
@@ -114,7 +110,7 @@ TEST(FETCompressor, NoCompressionWithoutThresholdOrRatio) {
 }
 
 TEST(FETCompressor, DetectorEqualToEnvelopeReleases) {
-  auto m = make(48000.0, false);
+  auto m = make(48000, false);
   m->threshold = 1.0;
   m->ratio = 1.0;
   m->attackCoef = 0.25;

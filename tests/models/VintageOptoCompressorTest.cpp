@@ -5,16 +5,12 @@
 #include <cmath>
 #include <memory>
 
+#include "MakeModel.h"
 #include "models/VintageOptoCompressor.h"
 
 namespace {
 
-std::unique_ptr<VintageOptoCompressor> make(double rate, bool oversampling) {
-  auto m = std::make_unique<VintageOptoCompressor>();
-  m->init(rate);
-  m->setOversampling(oversampling);
-  return m;
-}
+constexpr auto make = &makeModel<VintageOptoCompressor>;
 
 double singleStepCoef(double rateTimesSeconds) {
   const float e = static_cast<float>(-1.0 / rateTimesSeconds);
@@ -23,7 +19,7 @@ double singleStepCoef(double rateTimesSeconds) {
 
 TEST(OptoCompressor, TimeConstantsAndShelfFollowTheWorkingRate) {
   for (bool oversampling : {false, true}) {
-    auto m = make(44100.0, oversampling);
+    auto m = make(44100, oversampling);
     const double rate = oversampling ? 3 * 44100.0 : 44100.0;
     EXPECT_EQ(m->attackCoef, singleStepCoef(rate * 0.01));
     EXPECT_EQ(m->fastReleaseCoef, singleStepCoef(rate * 0.06));
@@ -36,7 +32,7 @@ TEST(OptoCompressor, TimeConstantsAndShelfFollowTheWorkingRate) {
 }
 
 TEST(OptoCompressor, CurveOnTheEnvelopeItself) {
-  auto m = make(44100.0, false);
+  auto m = make(44100, false);
   m->envelope = 0.5;
   m->fastReleaseCoef = m->slowReleaseCoef = 1.0;
   m->threshold = 1.0;
@@ -49,7 +45,7 @@ TEST(OptoCompressor, CurveOnTheEnvelopeItself) {
 }
 
 TEST(OptoCompressor, DetectorScale) {
-  auto m = make(48000.0, false);
+  auto m = make(48000, false);
   double frame[2] = {0.0, 0.0};
   m->threshold = 0.001;
   m->compress(frame, frame, 0);
@@ -59,7 +55,7 @@ TEST(OptoCompressor, DetectorScale) {
   m->compress(frame, frame, 1);
   EXPECT_EQ(m->detectorScale, 450.0);
   // No threshold yet: nothing compresses.
-  auto fresh = make(48000.0, false);
+  auto fresh = make(48000, false);
   double loud[400];
   for (double& v : loud) v = 0.9;
   fresh->compress(loud, loud, 200);
@@ -68,7 +64,7 @@ TEST(OptoCompressor, DetectorScale) {
 
 TEST(OptoCompressor, TwoStageRelease) {
   // A burst, then silence, one frame per call so the state can be watched.
-  auto m = make(48000.0, false);
+  auto m = make(48000, false);
   m->threshold = 0.01;
   for (int i = 0; i < 480; ++i) {
     double loud[2] = {0.5, 0.5};
@@ -116,7 +112,7 @@ TEST(OptoCompressor, TwoStageRelease) {
 }
 
 TEST(OptoCompressor, DetectorEqualToEnvelopeFalls) {
-  auto m = make(48000.0, false);
+  auto m = make(48000, false);
   double frame[2] = {0.0, 0.0};
   m->attacking = true;
   m->compress(frame, frame, 1);  // detector 0, envelope 0

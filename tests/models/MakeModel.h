@@ -1,0 +1,13 @@
+// A model as the plug-in's Reset leaves it: set up for a rate, then the
+// oversampling switch. Models are large (their work buffers), so on the heap.
+#pragma once
+
+#include <memory>
+
+template <class Model>
+std::unique_ptr<Model> makeModel(int rate, bool oversampling) {
+  auto m = std::make_unique<Model>();
+  m->init(rate);
+  m->setOversampling(oversampling);
+  return m;
+}
