@@ -8,6 +8,7 @@
 #include <random>
 #include <vector>
 
+#include "Specs.h"
 #include "platform/dsp/Dsp.h"
 
 namespace {
@@ -20,22 +21,6 @@ std::vector<double> noise(int n, unsigned seed) {
   std::vector<double> v(n);
   for (double& x : v) x = dist(gen);
   return v;
-}
-
-Dsp::Spec resamplingSpec() {
-  Dsp::Spec s;
-  s.order = 6;
-  s.cutoffFrequency = 1.0 / 6.0;
-  s.stopBandDb = 9.0;
-  return s;
-}
-
-Dsp::Spec saturatorSpec() {
-  Dsp::Spec s;
-  s.order = 4;
-  s.cutoffFrequency = 0.064;
-  s.passbandRippleDb = 0.5;
-  return s;
 }
 
 bool sameBits(const std::vector<double>& a, const std::vector<double>& b) {

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <complex>
 
+#include "Specs.h"
 #include "platform/dsp/Dsp.h"
 
 namespace {
@@ -41,12 +42,7 @@ const double kFrequencies[] = {0.0, 0.005, 0.02, 0.04, 0.06, 0.064, 0.08, 0.12, 
 
 TEST(ChebyILowPass, FollowsTheAnalogPrototypeEverywhere) {
   Dsp::ChebyILowPass<4, 2> f;
-  Dsp::Spec spec;
-  spec.order = 4;
-  spec.sampleRate = 1.0;
-  spec.cutoffFrequency = 0.064;
-  spec.passbandRippleDb = 0.5;
-  f.Setup(spec);
+  f.Setup(saturatorSpec());
   const double eps2 = std::pow(10.0, 0.05) - 1.0;
   for (double fr : kFrequencies) {
     const double t = chebyshevPoly(4, warp(fr, 0.064));
@@ -57,11 +53,7 @@ TEST(ChebyILowPass, FollowsTheAnalogPrototypeEverywhere) {
 
 TEST(ChebyILowPass, RippleBandEdgesAndPeaks) {
   Dsp::ChebyILowPass<4, 2> f;
-  Dsp::Spec spec;
-  spec.order = 4;
-  spec.cutoffFrequency = 0.064;
-  spec.passbandRippleDb = 0.5;
-  f.Setup(spec);
+  f.Setup(saturatorSpec());
   const double low = dbToGain(-0.5);
   EXPECT_NEAR(magnitude(f, 0.0), low, 1e-12);    // even order: DC at the bottom of the ripple
   EXPECT_NEAR(magnitude(f, 0.064), low, 1e-12);  // cutoff: upper edge of the ripple band
@@ -75,14 +67,8 @@ TEST(ChebyILowPass, RippleBandEdgesAndPeaks) {
 }
 
 TEST(ChebyIILowPass, ResamplingDesign) {
-  // Order 6, stop band from 1/6 (the host's Nyquist at three times its rate), 9 dB.
   Dsp::ChebyIILowPass<6, 2> f;
-  Dsp::Spec spec;
-  spec.order = 6;
-  spec.sampleRate = 1.0;
-  spec.cutoffFrequency = 1.0 / 6.0;
-  spec.stopBandDb = 9.0;
-  f.Setup(spec);
+  f.Setup(resamplingSpec());
   const double fc = 1.0 / 6.0;
   const double eps2 = 1.0 / (std::pow(10.0, 0.9) - 1.0);
   for (double fr : kFrequencies) {
