@@ -171,11 +171,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 class PlainPath : public ::testing::Test {
  protected:
-  void SetUp() override {
-    plug.AttachStandInEditor();
-    plug.GetParam(kOversampling)->Set(0);
-    plug.GetParam(kAnalogEmulation)->Set(0);
-    plug.SetUpLikeHost();
+  void SetUp() override { SetUpPlain(plug); }
+  // Stand-in meters; no oversampling and no analogue stage.
+  static void SetUpPlain(PlugProbe& p) {
+    p.AttachStandInEditor();
+    p.GetParam(kOversampling)->Set(0);
+    p.GetParam(kAnalogEmulation)->Set(0);
+    p.SetUpLikeHost();
   }
   PlugProbe plug;
 };
@@ -225,10 +227,7 @@ TEST_F(PlainPath, PeaksArePositiveAndIgnoreNaN) {
   EXPECT_EQ(plug.ControlValue(PlugProbe::kOutL), 0.0);
 
   PlugProbe square;
-  square.AttachStandInEditor();
-  square.GetParam(kOversampling)->Set(0);
-  square.GetParam(kAnalogEmulation)->Set(0);
-  square.SetUpLikeHost();
+  SetUpPlain(square);
   Block sq(8);
   for (size_t i = 0; i < 8; ++i) sq.in[0][i] = sq.in[1][i] = (i / 2) % 2 ? -1.0 : 1.0;
   sq.Run(square);

@@ -2,6 +2,7 @@
 // clamped and hostile blocks, and "Attack" and "Release" across ranges.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -173,37 +174,26 @@ class Restore : public ::testing::Test {
   const std::vector<double> stored = {3.5, 1, -12, 4, 0.3, 400, -2, 1, 1, 120, 0};
 };
 
-TEST_F(Restore, BlockCutAfter84Bytes) {
-  ByteChunk chunk = BlockOf(stored);
-  chunk.Resize(84);
-  EXPECT_EQ(plug.UnserializeState(&chunk, 0), -1);
-  std::vector<double> expected = stored;
-  expected[kExternalSidechain] = 0.0;
-  EXPECT_EQ(Values(plug), expected);
-  ExpectAllElevenChanged();
-}
-
-TEST_F(Restore, BlockCutAfter20Bytes) {
-  ByteChunk chunk = BlockOf(stored);
-  chunk.Resize(20);
-  EXPECT_EQ(plug.UnserializeState(&chunk, 0), -1);
-  std::vector<double> expected = before;
-  expected[kInputGain] = 3.5;
-  expected[kModelType] = 1;
-  expected[kThreshold] = 0.0;  // the value cut short reads as 0, in range
-  EXPECT_EQ(Values(plug), expected);
-  ExpectAllElevenChanged();
-}
-
-TEST_F(Restore, EmptyBlockAndNoBlock) {
-  ByteChunk empty;
-  EXPECT_EQ(plug.UnserializeState(&empty, 0), -1);
-  std::vector<double> expected = before;
-  expected[kInputGain] = 0.0;
-  EXPECT_EQ(Values(plug), expected);
-  ExpectAllElevenChanged();
+TEST_F(Restore, BlocksCutShort) {
+  // The values a block holds whole are restored; the one cut short reads as
+  // 0.0 (in range for each of these); the ones behind it keep their values.
+  for (int bytes : {84, 20, 0}) {
+    SCOPED_TRACE(::testing::Message() << "cut after " << bytes << " bytes");
+    SetUp();
+    ByteChunk chunk = BlockOf(stored);
+    chunk.Resize(bytes);
+    EXPECT_EQ(plug.UnserializeState(&chunk, 0), -1);
+    const int cut = bytes / 8;
+    std::vector<double> expected = before;
+    std::copy(stored.begin(), stored.begin() + cut, expected.begin());
+    expected[static_cast<size_t>(cut)] = 0.0;
+    EXPECT_EQ(Values(plug), expected);
+    ExpectAllElevenChanged();
+  }
+  // No block at all reads as the empty one did.
+  const std::vector<double> now = Values(plug);
   EXPECT_EQ(plug.UnserializeState(nullptr, 0), -1);
-  EXPECT_EQ(Values(plug), expected);
+  EXPECT_EQ(Values(plug), now);
 }
 
 TEST_F(Restore, LongerBlockReadsEightyEightBytesFromItsStart) {
