@@ -144,21 +144,24 @@ INSTANTIATE_TEST_SUITE_P(Dsp, CascadeForms, ::testing::Values(Form::I, Form::II)
                          [](const auto& info) { return info.param == Form::I ? "DirectFormI" : "DirectFormII"; });
 
 TEST(CascadeFilter, FirstOrderDifferenceEquation) {
-  // The first-order high-pass is y = b0 x + b1 x1 - a1 y1: check a few steps by hand.
+  // The first-order high-pass is y = b0 (x - x1) - a1 y1 with the bilinear
+  // closed form b0 = 1 / (1 + k), a1 = (k - 1) / (k + 1), k = tan(pi fc):
+  // a few steps by hand.
   Dsp::ButterHighPass<1, 1> f;
   Dsp::Spec s;
   s.order = 1;
   s.sampleRate = 48000.0;
   s.cutoffFrequency = 150.0;
   f.Setup(s);
-  const Dsp::Biquad c = f.Stage(0);
+  const double k = std::tan(kPi * 150.0 / 48000.0);
+  const double b0 = 1.0 / (1.0 + k), a1 = (k - 1.0) / (k + 1.0);
   const double in[] = {1.0, 0.25, -0.5, 0.0};
   double x1 = 0.0, y1 = 0.0;
   for (double x : in) {
     double d = x;
     f.ProcessI(1, &d, 0);
-    const double y = c.b0 * x + c.b1 * x1 - c.a1 * y1;
-    EXPECT_EQ(d, y);
+    const double y = b0 * (x - x1) - a1 * y1;
+    EXPECT_NEAR(d, y, 1e-15);
     x1 = x;
     y1 = y;
   }

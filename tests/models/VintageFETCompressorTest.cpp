@@ -110,15 +110,21 @@ TEST(FETCompressor, NoCompressionWithoutThresholdOrRatio) {
 }
 
 TEST(FETCompressor, DetectorEqualToEnvelopeReleases) {
+  // A detector equal to the envelope leaves it in place with either
+  // coefficient but for the rounding; with these two the roundings differ,
+  // which shows the one taken.
   auto m = make(48000, false);
   m->threshold = 1.0;
   m->ratio = 1.0;
-  m->attackCoef = 0.25;
-  m->releaseCoef = 0.75;
-  m->envelope = 0.4 * 400.0;  // the detector of a 0.2 + 0.2 frame
-  double frame[2] = {0.2, 0.2};
+  m->attackCoef = 0.1;
+  m->releaseCoef = 0.7;
+  const double detector = (0.003 + 0.003) * 400.0;  // of a 0.003 + 0.003 frame at gain 1
+  m->envelope = detector;
+  double frame[2] = {0.003, 0.003};
   m->compress(frame, frame, 1);
-  EXPECT_EQ(m->envelope, (1.0 - 0.75) * 160.0 + 160.0 * 0.75);
+  const double released = (1.0 - 0.7) * detector + detector * 0.7;
+  ASSERT_NE(released, (1.0 - 0.1) * detector + detector * 0.1);
+  EXPECT_EQ(m->envelope, released);
 }
 
 }  // namespace
