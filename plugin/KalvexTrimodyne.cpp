@@ -203,7 +203,7 @@ void KalvexTrimodyne::Reset() {
   mFET.init(static_cast<double>(mSampleRate));
   mVCA.init(mSampleRate);
   mOpto.init(static_cast<double>(mSampleRate));
-  const bool oversampling = GetParam(kOversampling)->Value() >= 0.5;
+  const bool oversampling = GetParam(kOversampling)->Bool();
   mVCA.setOversampling(oversampling);
   mFET.setOversampling(oversampling);
   mOpto.setOversampling(oversampling);
@@ -248,14 +248,14 @@ void KalvexTrimodyne::OnParamChange(int paramIdx) {
       break;
     }
     case kOversampling: {
-      const bool on = p->Value() >= 0.5;
+      const bool on = p->Bool();
       mFET.setOversampling(on);
       mVCA.setOversampling(on);
       mOpto.setOversampling(on);
       break;
     }
     case kAnalogEmulation: {
-      const bool on = p->Value() >= 0.5;
+      const bool on = p->Bool();
       mFET.analogue = on;
       mVCA.analogue = on;
       mOpto.analogue = on;
