@@ -89,7 +89,6 @@ class IParam {
   double GetMax() const { return mMax.load(std::memory_order_relaxed); }
   double GetStep() const { return mStep.load(std::memory_order_relaxed); }
   double GetDefault() const { return mDefault.load(std::memory_order_relaxed); }
-  double GetDefaultNormalized() const { return GetNormalized(GetDefault()); }
   double GetShape() const { return mShape.load(std::memory_order_relaxed); }
   // Decimals a double shows: 0 to kMaxDisplayPrecision.
   int GetPrecision() const { return mDisplayPrecision.load(std::memory_order_relaxed); }
