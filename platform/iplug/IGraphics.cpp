@@ -8,9 +8,9 @@
 #include "IBitmapCache.h"
 #include "IBitmapControl.h"
 #include "IControl.h"
+#include "IGraphicsLice.h"
 #include "IParam.h"
 #include "IPlugBase.h"
-#include "lice/LICE_Font.h"
 #include "lice/LICE_MemBitmap.h"
 #include "lice/LICE_SubBitmap.h"
 #include "lice/lice_blit.h"
@@ -35,20 +35,6 @@ int LiceMode(const IChannelBlend* pBlend) {
 }
 
 float LiceWeight(const IChannelBlend* pBlend) { return pBlend ? pBlend->mWeight : 1.0f; }
-
-LICE_pixel LiceColor(const IColor& c) { return LICE_RGBA(c.R, c.G, c.B, c.A); }
-
-int LiceFontStyle(IText::EStyle style) {
-  switch (style) {
-    case IText::kStyleBold:
-      return LICE_FONT_BOLD;
-    case IText::kStyleItalic:
-      return LICE_FONT_ITALIC;
-    case IText::kStyleNormal:
-    default:
-      return LICE_FONT_NORMAL;
-  }
-}
 
 int LiceAlign(IText::EAlign align) {
   switch (align) {
@@ -183,7 +169,7 @@ bool IGraphics::FillIRect(const IColor* pColor, const IRECT* pR, const IChannelB
 bool IGraphics::DrawIText(const IText* pText, const char* str, const IRECT* pR) {
   if (!pText || !pR || !mSurface->getBits()) return false;
   if (!str || !*str) return true;
-  const LICE_Font* pFont = LICE_Font::Get(pText->mFont, pText->mSize, LiceFontStyle(pText->mStyle));
+  const LICE_Font* pFont = LiceFont(*pText);
   if (!pFont) return false;
   const int align = LiceAlign(pText->mAlign);
   const int width = pFont->MeasureText(str);
