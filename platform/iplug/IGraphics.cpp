@@ -171,20 +171,16 @@ bool IGraphics::DrawIText(const IText* pText, const char* str, const IRECT* pR) 
   if (!str || !*str) return true;
   const LICE_Font* pFont = LiceFont(*pText);
   if (!pFont) return false;
-  const int align = LiceAlign(pText->mAlign);
   const int width = pFont->MeasureText(str);
-  int left = pR->L;
-  if (align == LICE_TEXT_CENTER) {
-    left = pR->L + static_cast<int>(std::floor((static_cast<double>(pR->R) - pR->L - width) / 2.0));
-  } else if (align == LICE_TEXT_RIGHT) {
-    left = pR->R - width;
-  }
+  const int left = static_cast<int>(LICE_Font::AlignLeft(width, pR->L, pR->R, LiceAlign(pText->mAlign)));
   const IRECT box(left - kTextBleed, pR->T - kTextBleed, left + width + kTextBleed,
                   pR->T + pFont->Size() + kTextBleed);
   Touch(box);
   if (!box.Intersects(mClip)) return true;
   LICE_SubBitmap clip(mSurface.get(), mClip.L, mClip.T, mClip.W(), mClip.H());
-  pFont->DrawText(&clip, str, pR->L - mClip.L, pR->T - mClip.T, pR->R - mClip.L, align, LiceColor(pText->mColor));
+  // Placed already: drawn from its left edge, so the text is measured once.
+  pFont->DrawText(&clip, str, left - mClip.L, pR->T - mClip.T, left - mClip.L + width, LICE_TEXT_LEFT,
+                  LiceColor(pText->mColor));
   return true;
 }
 
