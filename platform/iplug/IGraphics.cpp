@@ -1,7 +1,6 @@
 #include "IGraphics.h"
 
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <strings.h>
 
