@@ -19,7 +19,7 @@ struct EntryCase {
 
 class PtModuleEntryTest : public ::testing::TestWithParam<EntryCase> {
  protected:
-  void SetUp() override { ResetHost(); }
+  void SetUp() override { PtHostLibraries::Get().Reset(); }
 };
 
 TEST_P(PtModuleEntryTest, OpensListsInsertsAndClosesTheModule) {
@@ -107,8 +107,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 class PtModuleTest : public ::testing::Test {
  protected:
-  void SetUp() override { ResetHost(); }
-  void TearDown() override { ResetHost(); }
+  void SetUp() override { PtHostLibraries::Get().Reset(); }
+  void TearDown() override { PtHostLibraries::Get().Reset(); }
 };
 
 TEST_F(PtModuleTest, OnlyTheCloseThatBalancesTheFirstOpenDeletesTheGroup) {
