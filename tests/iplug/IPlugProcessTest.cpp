@@ -4,7 +4,6 @@
 // hand over.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <string>
 #include <vector>
 

@@ -2,6 +2,7 @@
 // types, the active group the host reaches, and the custom-view registry.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <utility>
 
 #include "platform/rtas/CCustomView.h"
