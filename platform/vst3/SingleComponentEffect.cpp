@@ -305,8 +305,13 @@ tresult PLUGIN_API SingleComponentEffect::openAboutBox(TBool)
   return kResultFalse;
 }
 
-void SingleComponentEffect::addUnit(const UnitInfo& info)
+void SingleComponentEffect::addUnit(const char* name, UnitID id, UnitID parent, ProgramListID programList)
 {
+  UnitInfo info{};
+  info.id = id;
+  info.parentUnitId = parent;
+  toString128(info.name, name);
+  info.programListId = programList;
   mUnits.push_back(info);
 }
 

@@ -158,7 +158,9 @@ protected:
   const BusList& audioOutputs() const { return mAudioOutputs; }
   ParameterContainer& parameters() { return mParameters; }
 
-  void addUnit(const UnitInfo& info);
+  // A unit for the host's list; the defaults make the root unit.
+  void addUnit(const char* name, UnitID id = kRootUnitId, UnitID parent = kNoParentUnitId,
+               ProgramListID programList = kNoProgramListId);
   void addProgramList(const ProgramListInfo& info, const std::vector<std::u16string>& names);
 
   bool isInitialized() const { return mInitialized; }
