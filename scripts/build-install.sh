@@ -16,12 +16,11 @@ build="${KT_BUILD_DIR:-build/release}"
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKT_BUILD_BENCH=OFF
 cmake --build "$build" --parallel "${KT_JOBS:-$(nproc)}" --target kt_vst3_bundle vst3host testsignal editorshot
 
-bundle_dir=$(find "$build/bindings/vst3" -maxdepth 1 -name KalvexTrimodyne.vst3 -type d)
 dest="$HOME/.vst3"
-mkdir -p "$dest"
-rm -rf "$dest/KalvexTrimodyne.vst3"
-cp -r "$bundle_dir" "$dest/"
 installed="$dest/KalvexTrimodyne.vst3"
+mkdir -p "$dest"
+rm -rf "$installed"
+cp -r "$build/bindings/vst3/KalvexTrimodyne.vst3" "$dest/"
 
 demo="${KT_DEMO_DIR:-demo}"
 mkdir -p "$demo"

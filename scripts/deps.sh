@@ -12,7 +12,7 @@ if [[ "$what" == test ]]; then
   # Window tests run under a virtual display; the real-host tests use
   # Debian's Ardour, with a packaged VST3 compressor beside ours as a control;
   # clang checks the VST3 layouts for the Windows and 32-bit targets.
-  pkgs+=(xvfb xdotool x11-apps ardour zam-plugins clang)
+  pkgs+=(xvfb xdotool ardour zam-plugins clang)
 fi
 
 missing=()

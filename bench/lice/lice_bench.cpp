@@ -4,6 +4,8 @@
 // second of the whole set; the editor draws 30.
 #include <benchmark/benchmark.h>
 
+#include <memory>
+
 #include "lice/lice.h"
 
 namespace {

@@ -16,9 +16,9 @@ constexpr int32_t kMaxModuleFileName = 256;
 constexpr char kResourceFileSuffix[] = ".rsr";
 
 CProcessGroup* gGroup = nullptr;
-void* gModule = nullptr;
+// Above 0 only while the first open's group stands: a failed open counts
+// nothing.
 int32_t gOpenCount = 0;
-bool gOpenSucceeded = false;
 bool gRegisteredWithDAE = false;
 bool gOpenedByWinPlugInOpen = false;
 char gResourceFilePath[kMaxModuleFileName + sizeof(kResourceFileSuffix)] = "";
@@ -40,11 +40,12 @@ PI_HostProc DigiExt(int32_t ordinal) {
 
 void RegisterResourceFile() {
   gResourceFilePath[0] = '\0';
-  if (PI_GetModuleFileName(gModule, gResourceFilePath, kMaxModuleFileName) == 0) return;
+  void* const module = PI_GetThisModule();
+  if (PI_GetModuleFileName(module, gResourceFilePath, kMaxModuleFileName) == 0) return;
   std::strcat(gResourceFilePath, kResourceFileSuffix);
   const auto registerFile = reinterpret_cast<PI_DigiExtRegisterResourceFile>(
       DigiExt(kPI_DigiExtRegisterResourceFileOrdinal));
-  if (registerFile) gResourceFile = registerFile(gResourceFilePath, gModule, SwapResourceByteOrder);
+  if (registerFile) gResourceFile = registerFile(gResourceFilePath, module, SwapResourceByteOrder);
 }
 
 void UnregisterResourceFile() {
@@ -58,8 +59,7 @@ int32_t OpenRoutine() {
   if (gOpenCount++ > 0) return kNoErr;
   RegisterResourceFile();
   const int32_t result = NewPlugIn();
-  gOpenSucceeded = result == kNoErr;
-  if (!gOpenSucceeded) {
+  if (result != kNoErr) {
     DeleteGroup();
     UnregisterResourceFile();
     // Nothing is open: a later open must try again rather than answer 0.
@@ -70,10 +70,9 @@ int32_t OpenRoutine() {
 
 int32_t CloseRoutine() {
   if (gOpenCount == 0) return kNoErr;
-  if (gOpenCount-- == 1 && gOpenSucceeded) {
+  if (--gOpenCount == 0) {
     DeleteGroup();
     UnregisterResourceFile();
-    gOpenSucceeded = false;
   }
   return kNoErr;
 }
@@ -88,7 +87,6 @@ extern "C" {
 int32_t DllMain(void* module, uint32_t reason, void*) {
   try {
     if (reason == kPI_ProcessAttach) {
-      gModule = module;
       PI_SetThisModule(module);
       const auto registerProcs = reinterpret_cast<PI_DAESetPlugInOpenAndCloseProcs>(
           PI_GetHostProcAddress(PI_GetHostModule(kPI_DAELibraryName),

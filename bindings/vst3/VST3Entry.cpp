@@ -7,7 +7,6 @@
 #include "plugin/KalvexTrimodyneConfig.h"
 #include "plugin/MakePlug.h"
 #include "vst3/CPluginFactory.h"
-#include "vst3/moduleentry.h"
 #include "vst3/vst3strings.h"
 #if !defined(_WIN32)
 #include "iplug/IGraphicsX11Window.h"
@@ -93,26 +92,18 @@ extern "C" int __stdcall DllMain(void* instance, unsigned long reason, void*) {
 }
 
 bool InitDll() {
-  enterModule(gModuleHandle);
   SetPlugModuleHandle(gModuleHandle);
   return true;
 }
 
-bool ExitDll() {
-  exitModule();
-  return true;
-}
+bool ExitDll() { return true; }
 #else
 bool ModuleEntry(void* sharedLibraryHandle) {
-  enterModule(sharedLibraryHandle);
   SetPlugModuleHandle(sharedLibraryHandle);
   // Editors show in X11 windows inside the host's.
   IGraphics::SetWindowFactory(&IGraphicsX11Window::Make);
   return true;
 }
 
-bool ModuleExit() {
-  exitModule();
-  return true;
-}
+bool ModuleExit() { return true; }
 #endif

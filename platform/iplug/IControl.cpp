@@ -76,10 +76,12 @@ void IControl::SetValueFromUserInput(double value) {
 }
 
 void IControl::SetDirty(bool pushParamToPlug) {
-  // A control class that wrote mValue itself gets it clamped here.
-  const double v = GetValue();
+  // A control class that wrote mValue itself gets it clamped here. Only the
+  // value read is replaced: the audio thread flags every control each block,
+  // and must not put back a value the editor thread has since moved on from.
+  double v = GetValue();
   const double clamped = Clamp01(v);
-  if (clamped != v) mValue.store(clamped, std::memory_order_relaxed);
+  if (clamped != v) mValue.compare_exchange_strong(v, clamped, std::memory_order_relaxed);
   mDirty.store(true, std::memory_order_relaxed);
   if (pushParamToPlug && mPlug && mParamIdx >= 0) mPlug->SetParameterFromGUI(mParamIdx, clamped);
 }

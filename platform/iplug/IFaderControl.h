@@ -24,7 +24,6 @@ class IFaderControl : public IControl {
 
   // Where the handle is drawn for value v.
   IRECT GetHandleRECT(double v) const;
-  int GetLength() const { return mLen; }
 
  private:
   void SnapToMouse(int x, int y);

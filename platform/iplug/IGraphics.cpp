@@ -1,16 +1,15 @@
 #include "IGraphics.h"
 
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <strings.h>
 
 #include "IBitmapCache.h"
 #include "IBitmapControl.h"
 #include "IControl.h"
+#include "IGraphicsLice.h"
 #include "IParam.h"
 #include "IPlugBase.h"
-#include "lice/LICE_Font.h"
 #include "lice/LICE_MemBitmap.h"
 #include "lice/LICE_SubBitmap.h"
 #include "lice/lice_blit.h"
@@ -35,20 +34,6 @@ int LiceMode(const IChannelBlend* pBlend) {
 }
 
 float LiceWeight(const IChannelBlend* pBlend) { return pBlend ? pBlend->mWeight : 1.0f; }
-
-LICE_pixel LiceColor(const IColor& c) { return LICE_RGBA(c.R, c.G, c.B, c.A); }
-
-int LiceFontStyle(IText::EStyle style) {
-  switch (style) {
-    case IText::kStyleBold:
-      return LICE_FONT_BOLD;
-    case IText::kStyleItalic:
-      return LICE_FONT_ITALIC;
-    case IText::kStyleNormal:
-    default:
-      return LICE_FONT_NORMAL;
-  }
-}
 
 int LiceAlign(IText::EAlign align) {
   switch (align) {
@@ -183,22 +168,18 @@ bool IGraphics::FillIRect(const IColor* pColor, const IRECT* pR, const IChannelB
 bool IGraphics::DrawIText(const IText* pText, const char* str, const IRECT* pR) {
   if (!pText || !pR || !mSurface->getBits()) return false;
   if (!str || !*str) return true;
-  const LICE_Font* pFont = LICE_Font::Get(pText->mFont, pText->mSize, LiceFontStyle(pText->mStyle));
+  const LICE_Font* pFont = LiceFont(*pText);
   if (!pFont) return false;
-  const int align = LiceAlign(pText->mAlign);
   const int width = pFont->MeasureText(str);
-  int left = pR->L;
-  if (align == LICE_TEXT_CENTER) {
-    left = pR->L + static_cast<int>(std::floor((static_cast<double>(pR->R) - pR->L - width) / 2.0));
-  } else if (align == LICE_TEXT_RIGHT) {
-    left = pR->R - width;
-  }
+  const int left = static_cast<int>(LICE_Font::AlignLeft(width, pR->L, pR->R, LiceAlign(pText->mAlign)));
   const IRECT box(left - kTextBleed, pR->T - kTextBleed, left + width + kTextBleed,
                   pR->T + pFont->Size() + kTextBleed);
   Touch(box);
   if (!box.Intersects(mClip)) return true;
   LICE_SubBitmap clip(mSurface.get(), mClip.L, mClip.T, mClip.W(), mClip.H());
-  pFont->DrawText(&clip, str, pR->L - mClip.L, pR->T - mClip.T, pR->R - mClip.L, align, LiceColor(pText->mColor));
+  // Placed already: drawn from its left edge, so the text is measured once.
+  pFont->DrawText(&clip, str, left - mClip.L, pR->T - mClip.T, left - mClip.L + width, LICE_TEXT_LEFT,
+                  LiceColor(pText->mColor));
   return true;
 }
 

@@ -12,30 +12,6 @@
 #include "platform/rtas/ThisModule.h"
 #include "platform/variant.h"
 
-namespace {
-
-struct Category {
-  const char* name;
-  int32_t number;
-};
-
-constexpr Category kCategories[] = {
-    {"None", ePlugInCategory_None},
-    {"EQ", ePlugInCategory_EQ},
-    {"Dynamics", ePlugInCategory_Dynamics},
-    {"PitchShift", ePlugInCategory_PitchShift},
-    {"Reverb", ePlugInCategory_Reverb},
-    {"Delay", ePlugInCategory_Delay},
-    {"Modulation", ePlugInCategory_Modulation},
-    {"Harmonic", ePlugInCategory_Harmonic},
-    {"NoiseReduction", ePlugInCategory_NoiseReduction},
-    {"Dither", ePlugInCategory_Dither},
-    {"SoundField", ePlugInCategory_SoundField},
-    {"Effect", ePlugInCategory_Effect},
-};
-
-}  // namespace
-
 CProcessGroup* CProcessGroup::CreateProcessGroup() { return new IPlugGroup(); }
 
 EPlugIn_StemFormat StemFormatForChannelCount(int channels) {
@@ -54,8 +30,8 @@ EPlugIn_StemFormat StemFormatForChannelCount(int channels) {
 
 int32_t IPlugGroup::CategoryForName(const char* name) {
   if (name) {
-    for (const Category& category : kCategories)
-      if (std::strcmp(name, category.name) == 0) return category.number;
+    for (const PlugInCategoryName& entry : kPlugInCategoryNames)
+      if (std::strcmp(name, entry.name) == 0) return entry.category;
   }
   return ePlugInCategory_Effect;
 }

@@ -156,12 +156,7 @@ void IPlugVST3::AddParameters() {
     parameters().addParameter(std::move(param));
   }
 
-  UnitInfo unit{};
-  unit.id = kRootUnitId;
-  unit.parentUnitId = kNoParentUnitId;
-  toString128(unit.name, "Root Unit");
-  unit.programListId = kNoProgramListId;
-  addUnit(unit);
+  addUnit("Root Unit");
 }
 
 // ---- Buses and processing set-up ----

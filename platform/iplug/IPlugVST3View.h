@@ -34,9 +34,6 @@ class IPlugVST3View : public Steinberg::CPluginView {
   // Takes the frame's run loop (Linux), and drives an open window with it.
   Steinberg::tresult PLUGIN_API setFrame(Steinberg::IPlugFrame* frame) override;
 
-  // For tests: what drives the open window (null: nothing, or not Linux).
-  const IPlugVST3X11Driver* GetDriver() const { return mDriver; }
-
  private:
   // Runs the open window from the run loop, or from a thread of its own.
   void StartDriving();

@@ -28,9 +28,6 @@ class IPlugVST3X11Driver : public Steinberg::Linux::ITimerHandler, public Steinb
   // window is not touched again, whatever the host still calls.
   void Stop();
 
-  bool IsDriving() const { return mWindow != nullptr; }
-  bool UsesOwnThread() const { return mThread != nullptr; }
-
   // ---- FUnknown, ITimerHandler, IEventHandler (the host's UI thread) ----
   Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID iid, void** obj) override;
   Steinberg::uint32 PLUGIN_API addRef() override { return mRef.add(); }

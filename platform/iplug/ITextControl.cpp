@@ -9,10 +9,3 @@ bool ITextControl::Draw(IGraphics* pGraphics) {
   if (!pGraphics) return false;
   return mStr.empty() || pGraphics->DrawIText(&mText, mStr.c_str(), &mRECT);
 }
-
-void ITextControl::SetTextFromPlug(const char* str) {
-  const char* s = str ? str : "";
-  if (mStr == s) return;
-  mStr = s;
-  SetDirty(false);
-}

@@ -15,8 +15,6 @@ class ITextControl : public IControl {
 
   bool Draw(IGraphics* pGraphics) override;
 
-  // Replaces the text. Editor thread.
-  void SetTextFromPlug(const char* str);
   const char* GetTextString() const { return mStr.c_str(); }
   const IText& GetText() const { return mText; }
 

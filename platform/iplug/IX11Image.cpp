@@ -30,12 +30,12 @@ IX11Image::~IX11Image() {
   delete mImage;
 }
 
-void IX11Image::Put(unsigned long window, _XGC* pGC, const IRECT& area, int dx, int dy) {
+void IX11Image::Put(unsigned long window, _XGC* pGC, const IRECT& area) {
   const IRECT r = area.Intersect(IRECT(0, 0, mSurface->getWidth(), mSurface->getHeight()));
   const LICE_pixel* pBits = mSurface->getBits();
   if (r.Empty() || !pBits) return;
   // Xlib only reads through the pointer.
   mImage->data = reinterpret_cast<char*>(const_cast<LICE_pixel*>(pBits));
-  XPutImage(mDisplay, window, pGC, mImage, r.L, r.T, r.L + dx, r.T + dy, static_cast<unsigned>(r.W()),
+  XPutImage(mDisplay, window, pGC, mImage, r.L, r.T, r.L, r.T, static_cast<unsigned>(r.W()),
             static_cast<unsigned>(r.H()));
 }

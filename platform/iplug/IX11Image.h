@@ -25,9 +25,9 @@ class IX11Image {
   IX11Image(const IX11Image&) = delete;
   IX11Image& operator=(const IX11Image&) = delete;
 
-  // Sends `area` of the surface (cut to it) to the same place of `window`,
-  // offset by (dx, dy). The surface must still be alive.
-  void Put(unsigned long window, _XGC* pGC, const IRECT& area, int dx = 0, int dy = 0);
+  // Sends `area` of the surface (cut to it) to the same place of `window`.
+  // The surface must still be alive.
+  void Put(unsigned long window, _XGC* pGC, const IRECT& area);
 
  private:
   _XDisplay* mDisplay;

@@ -6,8 +6,8 @@
 
 #include <algorithm>
 
+#include "IGraphicsLice.h"
 #include "IX11Image.h"
-#include "lice/LICE_Font.h"
 #include "lice/LICE_MemBitmap.h"
 #include "lice/lice_blit.h"
 
@@ -15,20 +15,6 @@ namespace {
 
 // Space between the field's edge and its text.
 constexpr int kPad = 3;
-
-LICE_pixel Pixel(const IColor& c) { return LICE_RGBA(c.R, c.G, c.B, c.A); }
-
-int FontStyle(IText::EStyle style) {
-  switch (style) {
-    case IText::kStyleBold:
-      return LICE_FONT_BOLD;
-    case IText::kStyleItalic:
-      return LICE_FONT_ITALIC;
-    case IText::kStyleNormal:
-    default:
-      return LICE_FONT_NORMAL;
-  }
-}
 
 }  // namespace
 
@@ -112,15 +98,15 @@ void IX11TextEntry::Paint() {
   LICE_MemBitmap& bmp = *mBitmap;
   const int w = bmp.getWidth();
   const int h = bmp.getHeight();
-  const LICE_pixel bg = Pixel(mStyle.mTextEntryBGColor) | 0xff000000u;
-  const LICE_pixel fg = Pixel(mStyle.mTextEntryFGColor) | 0xff000000u;
+  const LICE_pixel bg = LiceColor(mStyle.mTextEntryBGColor) | 0xff000000u;
+  const LICE_pixel fg = LiceColor(mStyle.mTextEntryFGColor) | 0xff000000u;
   LICE_FillRect(&bmp, 0, 0, w, h, bg, 1.f, LICE_BLIT_MODE_COPY);
   // Border.
   LICE_FillRect(&bmp, 0, 0, w, 1, fg, 1.f, LICE_BLIT_MODE_COPY);
   LICE_FillRect(&bmp, 0, h - 1, w, 1, fg, 1.f, LICE_BLIT_MODE_COPY);
   LICE_FillRect(&bmp, 0, 0, 1, h, fg, 1.f, LICE_BLIT_MODE_COPY);
   LICE_FillRect(&bmp, w - 1, 0, 1, h, fg, 1.f, LICE_BLIT_MODE_COPY);
-  if (const LICE_Font* pFont = LICE_Font::Get(mStyle.mFont, mStyle.mSize, FontStyle(mStyle.mStyle))) {
+  if (const LICE_Font* pFont = LiceFont(mStyle)) {
     const int width = pFont->MeasureText(mText.c_str());
     // The end of a long text stays in sight, where the typing happens.
     const int left = std::min(kPad, w - kPad - 1 - width);

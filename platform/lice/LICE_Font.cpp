@@ -190,16 +190,20 @@ int LICE_Font::MeasureText(const char* utf8) const
   return static_cast<int>((pen + 32) >> 6);
 }
 
+long long LICE_Font::AlignLeft(int width, int left, int right, int align)
+{
+  if (align == LICE_TEXT_CENTER)
+    return left + static_cast<long long>(std::floor((static_cast<double>(right) - left - width) / 2.0));
+  if (align == LICE_TEXT_RIGHT) return static_cast<long long>(right) - width;
+  return left;
+}
+
 void LICE_Font::DrawText(LICE_IBitmap* dest, const char* utf8, int left, int top, int right, int align,
                          LICE_pixel color, float alpha) const
 {
   if (!dest || !dest->getBits() || !utf8 || !*utf8) return;
-  const int width = MeasureText(utf8);
-  long long x = left;
-  if (align == LICE_TEXT_CENTER)
-    x = left + static_cast<long long>(std::floor((static_cast<double>(right) - left - width) / 2.0));
-  else if (align == LICE_TEXT_RIGHT)
-    x = static_cast<long long>(right) - width;
+  // Left-aligned text needs no measuring.
+  const long long x = AlignLeft(align == LICE_TEXT_LEFT ? 0 : MeasureText(utf8), left, right, align);
   const long long baseline = static_cast<long long>(top) + mAscent;
   const int opacity = lice_detail::weightToAlpha(alpha) * LICE_GETA(color);  // up to 255 * 255
   if (opacity == 0) return;

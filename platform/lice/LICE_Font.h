@@ -44,11 +44,16 @@ public:
   // Width in pixels of one line of UTF-8 text (the sum of its advances).
   int MeasureText(const char* utf8) const;
 
+  // Left edge of a line `width` pixels wide placed on the span [left,
+  // right) by `align`: centred at left + floor((right - left - width) / 2),
+  // right-aligned at right - width.
+  static long long AlignLeft(int width, int left, int right, int align);
+
   // One line of UTF-8 text, its line's top at `top`, placed on the span
-  // [left, right) by `align` (centred: left + floor((right - left - width)
-  // / 2)). The text is composited over the surface in `color`, whose alpha
-  // and the weight `alpha` (0..1) scale the glyphs' coverage. It is clipped
-  // only to the surface, never to the span or to a rectangle's height.
+  // [left, right) by `align` (AlignLeft). The text is composited over the
+  // surface in `color`, whose alpha and the weight `alpha` (0..1) scale the
+  // glyphs' coverage. It is clipped only to the surface, never to the span
+  // or to a rectangle's height.
   void DrawText(LICE_IBitmap* dest, const char* utf8, int left, int top, int right, int align,
                 LICE_pixel color, float alpha = 1.f) const;
 

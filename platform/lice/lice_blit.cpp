@@ -41,11 +41,6 @@ LICE_pixel LICE_GetPixel(const LICE_IBitmap* src, int x, int y)
   return src->getBits()[static_cast<long long>(y) * src->getRowSpan() + x];
 }
 
-void LICE_PutPixel(LICE_IBitmap* dest, int x, int y, LICE_pixel color, float alpha, int mode)
-{
-  LICE_FillRect(dest, x, y, 1, 1, color, alpha, mode);
-}
-
 void LICE_FillRect(LICE_IBitmap* dest, int x, int y, int w, int h, LICE_pixel color, float alpha,
                    int mode)
 {

@@ -12,9 +12,6 @@ void LICE_Clear(LICE_IBitmap* dest, LICE_pixel color);
 // The pixel at (x, y), 0 outside the surface.
 LICE_pixel LICE_GetPixel(const LICE_IBitmap* src, int x, int y);
 
-// Composites `color` onto (x, y) as LICE_FillRect does one pixel.
-void LICE_PutPixel(LICE_IBitmap* dest, int x, int y, LICE_pixel color, float alpha, int mode);
-
 // The rectangle (x, y, x + w, y + h) filled with `color` at weight `alpha`
 // (0..1) in `mode` (see lice_pixel.h). With LICE_BLIT_USE_ALPHA the colour's
 // own alpha scales the opacity: alpha 0 leaves the pixels, 255 at weight 1.0

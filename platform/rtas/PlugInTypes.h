@@ -45,6 +45,26 @@ enum EPlugIn_Category : int32_t {
   ePlugInCategory_Effect = 8192,
 };
 
+// Each category's name, as plug-ins name their category and hosts show it.
+struct PlugInCategoryName {
+  const char* name;
+  EPlugIn_Category category;
+};
+inline constexpr PlugInCategoryName kPlugInCategoryNames[] = {
+    {"None", ePlugInCategory_None},
+    {"EQ", ePlugInCategory_EQ},
+    {"Dynamics", ePlugInCategory_Dynamics},
+    {"PitchShift", ePlugInCategory_PitchShift},
+    {"Reverb", ePlugInCategory_Reverb},
+    {"Delay", ePlugInCategory_Delay},
+    {"Modulation", ePlugInCategory_Modulation},
+    {"Harmonic", ePlugInCategory_Harmonic},
+    {"NoiseReduction", ePlugInCategory_NoiseReduction},
+    {"Dither", ePlugInCategory_Dither},
+    {"SoundField", ePlugInCategory_SoundField},
+    {"Effect", ePlugInCategory_Effect},
+};
+
 // Sample-rate support: one bit per family of rates an effect type runs at.
 constexpr int32_t kSampleRateSupport_Below44k = 1;    // below 44.1 kHz
 constexpr int32_t kSampleRateSupport_44k48k = 2;      // 44.1 kHz to 48 kHz

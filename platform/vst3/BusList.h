@@ -14,7 +14,6 @@ class BusList {
 public:
   explicit BusList(BusDirection direction) : mDirection(direction) {}
 
-  BusDirection direction() const { return mDirection; }
   int32 count() const { return static_cast<int32>(mBuses.size()); }
   // Null for an index outside the list.
   AudioBus* at(int32 index);

@@ -63,9 +63,8 @@ tresult PLUGIN_API CPluginView::onSize(ViewRect* newSize)
   return kResultOk;
 }
 
-tresult PLUGIN_API CPluginView::setFrame(IPlugFrame* frame)
+tresult PLUGIN_API CPluginView::setFrame(IPlugFrame*)
 {
-  mFrame = frame;
   return kResultOk;
 }
 

@@ -1,5 +1,5 @@
-// The plumbing of an editor view handed to a host: reference count, size,
-// the host's frame and the parent window while attached. A subclass opens
+// The plumbing of an editor view handed to a host: reference count, size
+// and the parent window while attached. A subclass opens
 // and closes its window in attached/removed and names the platform types it
 // supports. Hosts tear down in either order (removed then setFrame(null),
 // or the reverse), so neither call may depend on the other.
@@ -31,23 +31,19 @@ public:
   tresult PLUGIN_API getSize(ViewRect* size) override;
   tresult PLUGIN_API onSize(ViewRect* newSize) override;
   tresult PLUGIN_API onFocus(TBool) override { return kResultFalse; }
-  // Kept without a reference: the host owns its frame and clears it with
-  // setFrame(null) before it goes.
+  // Nothing of the frame is needed here: kResultOk.
   tresult PLUGIN_API setFrame(IPlugFrame* frame) override;
   tresult PLUGIN_API canResize() override { return kResultFalse; }
   tresult PLUGIN_API checkSizeConstraint(ViewRect*) override { return kResultFalse; }
 
   void* systemWindow() const { return mParent; }
   bool isAttached() const { return mParent != nullptr; }
-  IPlugFrame* frame() const { return mFrame; }
-  const ViewRect& rect() const { return mRect; }
   void setRect(const ViewRect& rect) { mRect = rect; }
 
 private:
   RefCount mRef;
   ViewRect mRect{};
   void* mParent = nullptr;
-  IPlugFrame* mFrame = nullptr;
 };
 
 }  // namespace Steinberg

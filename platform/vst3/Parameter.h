@@ -34,7 +34,6 @@ public:
   virtual bool fromString(const TChar* string, ParamValue* normalized) const;
 
   // Decimal places of the shown value.
-  int32 getPrecision() const { return mPrecision; }
   void setPrecision(int32 precision) { mPrecision = precision < 0 ? 0 : (precision > 12 ? 12 : precision); }
 
 protected:

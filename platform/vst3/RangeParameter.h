@@ -15,9 +15,6 @@ public:
                  ParamValue maximum, ParamValue defaultPlain, int32 stepCount = 0,
                  int32 flags = ParameterInfo::kCanAutomate, UnitID unitId = kRootUnitId);
 
-  ParamValue getMin() const { return mMin; }
-  ParamValue getMax() const { return mMax; }
-
   ParamValue toPlain(ParamValue normalized) const override;
   ParamValue toNormalized(ParamValue plain) const override;
 

@@ -60,7 +60,6 @@ tresult PLUGIN_API SingleComponentEffect::terminate()
   mAudioOutputs.clear();
   mParameters.removeAll();
   mUnits.clear();
-  mProgramLists.clear();
   if (mComponentHandler) {
     mComponentHandler->release();
     mComponentHandler = nullptr;
@@ -122,10 +121,9 @@ tresult PLUGIN_API SingleComponentEffect::activateBus(MediaType type, BusDirecti
   return kResultOk;
 }
 
-tresult PLUGIN_API SingleComponentEffect::setActive(TBool state)
+tresult PLUGIN_API SingleComponentEffect::setActive(TBool)
 {
   // Hosts also deactivate what they never activated (scanners do): fine.
-  mActive = state != 0;
   return kResultOk;
 }
 
@@ -186,9 +184,8 @@ tresult PLUGIN_API SingleComponentEffect::setupProcessing(ProcessSetup* setup)
   return kResultOk;
 }
 
-tresult PLUGIN_API SingleComponentEffect::setProcessing(TBool state)
+tresult PLUGIN_API SingleComponentEffect::setProcessing(TBool)
 {
-  mProcessing.store(state != 0, std::memory_order_relaxed);
   return kNotImplemented;
 }
 
@@ -289,10 +286,9 @@ IPlugView* PLUGIN_API SingleComponentEffect::createView(FIDString)
 
 tresult PLUGIN_API SingleComponentEffect::setKnobMode(KnobMode mode)
 {
-  if (mode < kCircularMode || mode > kLinearMode)
-    return kInvalidArgument;
-  mKnobMode = mode;
-  return kResultOk;
+  // The editor's knobs keep their own mouse handling: a valid mode is
+  // accepted and not kept.
+  return (mode < kCircularMode || mode > kLinearMode) ? kInvalidArgument : kResultOk;
 }
 
 tresult PLUGIN_API SingleComponentEffect::openHelp(TBool)
@@ -305,24 +301,14 @@ tresult PLUGIN_API SingleComponentEffect::openAboutBox(TBool)
   return kResultFalse;
 }
 
-void SingleComponentEffect::addUnit(const UnitInfo& info)
+void SingleComponentEffect::addUnit(const char* name, UnitID id, UnitID parent, ProgramListID programList)
 {
+  UnitInfo info{};
+  info.id = id;
+  info.parentUnitId = parent;
+  toString128(info.name, name);
+  info.programListId = programList;
   mUnits.push_back(info);
-}
-
-void SingleComponentEffect::addProgramList(const ProgramListInfo& info, const std::vector<std::u16string>& names)
-{
-  ProgramList list{info, names};
-  list.info.programCount = static_cast<int32>(names.size());
-  mProgramLists.push_back(list);
-}
-
-const SingleComponentEffect::ProgramList* SingleComponentEffect::findProgramList(ProgramListID id) const
-{
-  for (const ProgramList& list : mProgramLists)
-    if (list.info.id == id)
-      return &list;
-  return nullptr;
 }
 
 int32 PLUGIN_API SingleComponentEffect::getUnitCount()
@@ -340,24 +326,17 @@ tresult PLUGIN_API SingleComponentEffect::getUnitInfo(int32 unitIndex, UnitInfo*
 
 int32 PLUGIN_API SingleComponentEffect::getProgramListCount()
 {
-  return static_cast<int32>(mProgramLists.size());
+  return 0;
 }
 
-tresult PLUGIN_API SingleComponentEffect::getProgramListInfo(int32 listIndex, ProgramListInfo* info)
+tresult PLUGIN_API SingleComponentEffect::getProgramListInfo(int32, ProgramListInfo*)
 {
-  if (!info || listIndex < 0 || listIndex >= getProgramListCount())
-    return kInvalidArgument;
-  *info = mProgramLists[static_cast<size_t>(listIndex)].info;
-  return kResultOk;
+  return kInvalidArgument;
 }
 
-tresult PLUGIN_API SingleComponentEffect::getProgramName(ProgramListID listId, int32 programIndex, TChar* name)
+tresult PLUGIN_API SingleComponentEffect::getProgramName(ProgramListID, int32, TChar*)
 {
-  const ProgramList* list = findProgramList(listId);
-  if (!name || !list || programIndex < 0 || programIndex >= static_cast<int32>(list->names.size()))
-    return kInvalidArgument;
-  toString128(name, list->names[static_cast<size_t>(programIndex)]);
-  return kResultOk;
+  return kInvalidArgument;
 }
 
 tresult PLUGIN_API SingleComponentEffect::getProgramInfo(ProgramListID, int32, CString, TChar*)
@@ -416,11 +395,6 @@ tresult SingleComponentEffect::performEdit(ParamID id, ParamValue valueNormalize
 tresult SingleComponentEffect::endEdit(ParamID id)
 {
   return mComponentHandler ? mComponentHandler->endEdit(id) : kResultFalse;
-}
-
-tresult SingleComponentEffect::restartComponent(int32 flags)
-{
-  return mComponentHandler ? mComponentHandler->restartComponent(flags) : kResultFalse;
 }
 
 }  // namespace Vst

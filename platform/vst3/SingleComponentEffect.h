@@ -22,7 +22,6 @@
 // across the module boundary.
 #pragma once
 
-#include <atomic>
 #include <string>
 #include <vector>
 
@@ -127,7 +126,7 @@ public:
   tresult PLUGIN_API openHelp(TBool onlyCheck) override;
   tresult PLUGIN_API openAboutBox(TBool onlyCheck) override;
 
-  // IUnitInfo, over the units and program lists a subclass adds.
+  // IUnitInfo, over the units a subclass adds; no program lists.
   int32 PLUGIN_API getUnitCount() override;
   tresult PLUGIN_API getUnitInfo(int32 unitIndex, UnitInfo* info) override;
   int32 PLUGIN_API getProgramListCount() override;
@@ -158,30 +157,20 @@ protected:
   const BusList& audioOutputs() const { return mAudioOutputs; }
   ParameterContainer& parameters() { return mParameters; }
 
-  void addUnit(const UnitInfo& info);
-  void addProgramList(const ProgramListInfo& info, const std::vector<std::u16string>& names);
+  // A unit for the host's list; the defaults make the root unit.
+  void addUnit(const char* name, UnitID id = kRootUnitId, UnitID parent = kNoParentUnitId,
+               ProgramListID programList = kNoProgramListId);
 
-  bool isInitialized() const { return mInitialized; }
-  FUnknown* hostContext() const { return mHostContext; }
-  IComponentHandler* componentHandler() const { return mComponentHandler; }
   const ProcessSetup& processSetup() const { return mProcessSetup; }
-  bool isActive() const { return mActive; }
-  bool isProcessing() const { return mProcessing.load(std::memory_order_relaxed); }
 
   // Edits reported to the host's component handler; kResultFalse while the
   // host has given none.
   tresult beginEdit(ParamID id);
   tresult performEdit(ParamID id, ParamValue valueNormalized);
   tresult endEdit(ParamID id);
-  tresult restartComponent(int32 flags);
 
 private:
-  struct ProgramList {
-    ProgramListInfo info;
-    std::vector<std::u16string> names;
-  };
   BusList* busList(MediaType type, BusDirection dir);
-  const ProgramList* findProgramList(ProgramListID id) const;
 
   RefCount mRef;
   bool mInitialized = false;
@@ -191,12 +180,8 @@ private:
   BusList mAudioOutputs{kOutput};
   ParameterContainer mParameters;
   std::vector<UnitInfo> mUnits;
-  std::vector<ProgramList> mProgramLists;
   UnitID mSelectedUnit = kRootUnitId;
-  KnobMode mKnobMode = kCircularMode;
   ProcessSetup mProcessSetup{};
-  bool mActive = false;
-  std::atomic<bool> mProcessing{false};
 };
 
 }  // namespace Vst

@@ -7,14 +7,12 @@ namespace Steinberg {
 namespace {
 std::mutex gLock;
 int32 gCount = 0;
-void* gHandle = nullptr;
 }  // namespace
 
-bool enterModule(void* handle)
+bool enterModule()
 {
   std::lock_guard<std::mutex> guard(gLock);
-  if (gCount++ == 0)
-    gHandle = handle;
+  ++gCount;
   return true;
 }
 
@@ -23,21 +21,8 @@ bool exitModule()
   std::lock_guard<std::mutex> guard(gLock);
   if (gCount == 0)
     return false;
-  if (--gCount == 0)
-    gHandle = nullptr;
+  --gCount;
   return true;
-}
-
-void* moduleHandle()
-{
-  std::lock_guard<std::mutex> guard(gLock);
-  return gHandle;
-}
-
-int32 moduleEntryCount()
-{
-  std::lock_guard<std::mutex> guard(gLock);
-  return gCount;
 }
 
 }  // namespace Steinberg

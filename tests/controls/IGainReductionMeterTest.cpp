@@ -154,12 +154,19 @@ TEST_F(GRMeter, GreyingChangesNothingAndOddCountsStaySafe) {
   meter.Draw(&faster);
   EXPECT_EQ(meter.holdFrames, 60) << "the frame rate is read once";
 
-  // A narrower meter: the step follows from the width.
+  // A narrower meter: the step follows from the width, (100 - 5 * 10 + 10)
+  // / 10 + 5 = 11 pixels, so ten segments start at 0, 11, ..., 99.
+  const auto pixel = [this](int x, int y) { return LICE_GetPixel(graphics.GetSurface(), x, y); };
   IGainReductionMeter narrow(&plug, 0, 0, 100, 12, 10);
   EXPECT_TRUE(narrow.Draw(&graphics));
-  IGainReductionMeter none(&plug, 0, 0, 50, 12, 0);
+  for (int x = 0; x < 110; ++x) EXPECT_EQ(pixel(x, 6), x < 104 && x % 11 < 5 ? kUnlit : kBg) << x;
+  // No segments count as one, a 60-pixel step on 50 pixels: a single
+  // segment, lit by any reduction of a decibel or more.
+  IGainReductionMeter none(&plug, 0, 20, 50, 12, 0);
   EXPECT_EQ(none.segments, 1);
+  none.SetValueFromPlug(0.5);
   EXPECT_TRUE(none.Draw(&graphics));
+  for (int x = 0; x < 60; ++x) EXPECT_EQ(pixel(x, 26), x < 5 ? kLit : kBg) << x;
 }
 
 }  // namespace

@@ -122,6 +122,17 @@ class X11WindowTest : public ::testing::Test {
     return Xdotool("mousemove --window " + std::to_string(mHost->GetWindow()) + " " + args);
   }
 
+  // Opens the threshold caption's value prompt with a click of `button`:
+  // true once the field is there.
+  bool OpenPrompt(int button) {
+    return Input("94 141 click " + std::to_string(button)) &&
+           PumpUntil([this] { return EditorWindow()->GetTextEntry() != nullptr; }, 2000);
+  }
+  // True once the prompt's field is gone.
+  bool PromptClosed() {
+    return PumpUntil([this] { return EditorWindow()->GetTextEntry() == nullptr; }, 2000);
+  }
+
   std::unique_ptr<LICE_MemBitmap> Shot() { return mHost->Screenshot(kW, kH); }
 
   // The screen shows exactly what the editor drew.
@@ -387,8 +398,7 @@ TEST_F(X11WindowTest, CaptionPromptTakesTypedValueOnEnter) {
   NeedInput();
   ASSERT_TRUE(Open());
   Pump(100);
-  ASSERT_TRUE(Input("94 141 click 1"));
-  ASSERT_TRUE(PumpUntil([this] { return EditorWindow()->GetTextEntry() != nullptr; }, 2000));
+  ASSERT_TRUE(OpenPrompt(1));
   const IX11TextEntry* pEntry = EditorWindow()->GetTextEntry();
   // The value's text, selected, in a field over the caption.
   EXPECT_EQ(pEntry->GetText(), "0.0");
@@ -410,7 +420,7 @@ TEST_F(X11WindowTest, CaptionPromptTakesTypedValueOnEnter) {
   ASSERT_TRUE(PumpUntil([this] { return EditorWindow()->GetTextEntry() && EditorWindow()->GetTextEntry()->GetText() == "-30"; },
                         2000));
   ASSERT_TRUE(Xdotool("key Return"));
-  ASSERT_TRUE(PumpUntil([this] { return EditorWindow()->GetTextEntry() == nullptr; }, 2000));
+  ASSERT_TRUE(PromptClosed());
   EXPECT_NEAR(Value(kThreshold), -30.0, 1e-9);
   const auto calls = mPlug->GetHostCalls();
   ASSERT_FALSE(calls.empty());
@@ -425,36 +435,27 @@ TEST_F(X11WindowTest, PromptCancelsOnEscapeAndOnAClickOutside) {
   NeedInput();
   ASSERT_TRUE(Open());
   Pump(100);
-  // The right button opens it too.
-  ASSERT_TRUE(Input("94 141 click 3"));
-  ASSERT_TRUE(PumpUntil([this] { return EditorWindow()->GetTextEntry() != nullptr; }, 2000));
-  ASSERT_TRUE(Xdotool("type 12"));
-  ASSERT_TRUE(Xdotool("key Escape"));
-  ASSERT_TRUE(PumpUntil([this] { return EditorWindow()->GetTextEntry() == nullptr; }, 2000));
-  EXPECT_EQ(Value(kThreshold), 0.0);
-
-  // A click outside the field ends it and does nothing else, even on a
-  // control ("Model Type" stays VCA).
-  ASSERT_TRUE(Input("94 141 click 1"));
-  ASSERT_TRUE(PumpUntil([this] { return EditorWindow()->GetTextEntry() != nullptr; }, 2000));
-  ASSERT_TRUE(Xdotool("type 12"));
-  ASSERT_TRUE(Input("449 120 click 1"));
-  ASSERT_TRUE(PumpUntil([this] { return EditorWindow()->GetTextEntry() == nullptr; }, 2000));
-  Pump(100);
-  EXPECT_EQ(Value(kThreshold), 0.0);
-  EXPECT_EQ(static_cast<int>(Value(kModelType)), kModelVCA);
-
-  // Text that is no value changes nothing.
-  ASSERT_TRUE(Input("94 141 click 1"));
-  ASSERT_TRUE(PumpUntil([this] { return EditorWindow()->GetTextEntry() != nullptr; }, 2000));
-  ASSERT_TRUE(Xdotool("type abc"));
-  ASSERT_TRUE(Xdotool("key Return"));
-  ASSERT_TRUE(PumpUntil([this] { return EditorWindow()->GetTextEntry() == nullptr; }, 2000));
-  EXPECT_EQ(Value(kThreshold), 0.0);
+  // Every way out that takes no value leaves the threshold at 0 dB, where a
+  // committed -12 would have moved it: Escape (in a field the right button
+  // opened), a click outside the field, which does nothing else even on a
+  // control ("Model Type" stays VCA), and Enter on text that is no value.
+  const std::string outside = "mousemove --window " + std::to_string(mHost->GetWindow()) + " 449 120 click 1";
+  const struct {
+    int button;
+    std::string typed, end;
+  } cases[] = {{3, "type -- -12", "key Escape"}, {1, "type -- -12", outside}, {1, "type abc", "key Return"}};
+  for (const auto& c : cases) {
+    ASSERT_TRUE(OpenPrompt(c.button)) << c.end;
+    ASSERT_TRUE(Xdotool(c.typed));
+    ASSERT_TRUE(Xdotool(c.end));
+    ASSERT_TRUE(PromptClosed()) << c.end;
+    Pump(100);
+    EXPECT_EQ(Value(kThreshold), 0.0) << c.end;
+    EXPECT_EQ(static_cast<int>(Value(kModelType)), kModelVCA) << c.end;
+  }
 
   // Closing the window with the field open leaves no field behind.
-  ASSERT_TRUE(Input("94 141 click 1"));
-  ASSERT_TRUE(PumpUntil([this] { return EditorWindow()->GetTextEntry() != nullptr; }, 2000));
+  ASSERT_TRUE(OpenPrompt(1));
   GUI()->CloseWindow();
   XSync(mHost->GetDisplay(), False);
   EXPECT_EQ(mHost->NChildren(), 0);

@@ -3,7 +3,6 @@
 // bypass; blocks longer than anything the buffers hold.
 #include <gtest/gtest.h>
 
-#include <string>
 #include <vector>
 
 #include "RTASHost.h"

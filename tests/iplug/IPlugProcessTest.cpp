@@ -4,7 +4,6 @@
 // hand over.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <string>
 #include <vector>
 
@@ -174,10 +173,15 @@ TEST_F(IPlugProcessTest, EditorEditsTouchSetAndReleaseTheHostControl) {
   // The editor's edit never comes back as automation.
   EXPECT_EQ(plug.mParamChanges, (std::vector<int>{kThreshold, kModelType, kInputGain}));
 
-  // Parameters without a control are ignored.
+  // Parameters without a control are ignored; parameter -1 would land on
+  // the master bypass (control 1).
   plug.BeginInformHostOfParamChange(kNumParams);
-  plug.InformHostOfParamChange(-1, 0.5);
+  plug.BeginInformHostOfParamChange(-1);
+  plug.InformHostOfParamChange(-1, 1.0);
   plug.EndInformHostOfParamChange(kNumParams);
+  ASSERT_EQ(api->IsControlTouched(p, 1, &touched), kNoErr);
+  EXPECT_EQ(touched, 0);
+  EXPECT_EQ(ControlValue(api, p, 1), 0.0);
 }
 
 TEST_F(IPlugProcessTest, ChooseControlAnswersTheLastClickedParameterOnce) {

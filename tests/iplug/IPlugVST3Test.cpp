@@ -564,9 +564,13 @@ std::vector<uint8> DefaultBlock() {
   return b;
 }
 
+// The little-endian bytes of v, spelt out here rather than by the writer
+// the state itself uses.
 std::vector<uint8> LE(double v) {
+  uint64_t bits = 0;
+  std::memcpy(&bits, &v, 8);
   std::vector<uint8> b(8);
-  ByteChunk::StoreLittleEndian(v, b.data());
+  for (size_t i = 0; i < 8; ++i) b[i] = static_cast<uint8>(bits >> (8 * i));
   return b;
 }
 

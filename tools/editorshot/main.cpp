@@ -8,6 +8,7 @@
 // The test signal: a 110 Hz tone on the left and 165 Hz on the right whose
 // level swells and falls twice a second, peaking near full scale, so the
 // meters, the peak-hold lines and the gain reduction all show.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>

@@ -3,9 +3,6 @@
 //   imagegen <dir>              writes the images into <dir>
 //   imagegen --check <dir>      compares the images in <dir> with freshly
 //                               drawn ones pixel by pixel; exit 1 on a difference
-//   imagegen --mockup <file> [--active]
-//                               the whole editor with every control at its
-//                               default (or, --active, with signal and OPTO)
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -42,7 +39,7 @@ bool same(const LICE_IBitmap& a, const LICE_IBitmap& b)
 
 int usage()
 {
-  std::fprintf(stderr, "usage: imagegen <dir> | --check <dir> | --mockup <file> [--active]\n");
+  std::fprintf(stderr, "usage: imagegen <dir> | --check <dir>\n");
   return 2;
 }
 
@@ -51,17 +48,6 @@ int usage()
 int main(int argc, char** argv)
 {
   if (argc < 2) return usage();
-  if (!std::strcmp(argv[1], "--mockup")) {
-    if (argc < 3) return usage();
-    const bool active = argc > 3 && !std::strcmp(argv[3], "--active");
-    const LICE_MemBitmap img = drawMockup(active);
-    if (!LICE_WritePNG(argv[2], &img, false)) {
-      std::fprintf(stderr, "imagegen: cannot write %s\n", argv[2]);
-      return 1;
-    }
-    return 0;
-  }
-
   const bool check = !std::strcmp(argv[1], "--check");
   if (check && argc < 3) return usage();
   const std::string dir = check ? argv[2] : argv[1];

@@ -12,8 +12,6 @@ namespace imagegen {
 constexpr int kPanelW = 552, kPanelH = 200;
 constexpr int kKnobX[5] = {66, 138, 210, 280, 350};
 constexpr int kKnobY = 78, kKnobSize = 56, kKnobFrames = 64;
-constexpr int kCaptionY = kKnobY + 59;  // the value caption's 12-pixel line
-constexpr int kCaptionH = 12;
 constexpr int kSelX = 426, kSelY = 82, kSelW = 46, kSelH = 42, kSelFrames = 3;
 constexpr int kSwitchY = 178, kSwitchH = 11;
 constexpr int kHQX = 66, kHQW = 32;
@@ -24,7 +22,6 @@ constexpr int kInFaderX = 30, kOutFaderX = 524;
 constexpr int kMeterY = 16, kMeterW = 5, kMeterH = 126;
 constexpr int kMeterX[4] = {14, 22, 508, 516};
 constexpr int kGrX = 226, kGrY = 19, kGrW = 195, kGrH = 12, kGrSegments = 20, kGrStep = 10;
-constexpr int kVersionX = 440, kVersionY = 180, kVersionW = 10;  // "v1.4.1", drawn by the editor
 
 // Knob travel: 7 o'clock at value 0 to 5 o'clock at value 1, clockwise.
 constexpr float kPi = 3.14159265358979f;
@@ -42,7 +39,6 @@ constexpr LICE_pixel kLabel = LICE_RGBA(214, 214, 218, 255);
 constexpr LICE_pixel kLabelDim = LICE_RGBA(138, 139, 146, 255);
 constexpr LICE_pixel kTick = LICE_RGBA(112, 113, 120, 255);
 constexpr LICE_pixel kAmber = LICE_RGBA(234, 175, 77, 255);   // the lit gain-reduction colour
-constexpr LICE_pixel kCaption = LICE_RGBA(170, 170, 170, 255);  // caption and version text
 
 inline LICE_pixel withAlpha(LICE_pixel c, int a) { return (c & 0x00ffffffu) | (static_cast<LICE_pixel>(a) << 24); }
 
@@ -66,10 +62,5 @@ LICE_MemBitmap drawKnobStrip();
 LICE_MemBitmap drawModeSelector();
 LICE_MemBitmap drawSwitch(int width);
 LICE_MemBitmap drawFaderHandle();
-
-// The whole editor as it shows with every parameter at its default, drawn
-// from the images as the editor's controls draw them. `active` adds signal:
-// meters, gain reduction, the OPTO model and its greyed knobs.
-LICE_MemBitmap drawMockup(bool active);
 
 }  // namespace imagegen

@@ -66,6 +66,13 @@ void PtHostLibraries::ClearRecords() {
   unknownUnregisters = 0;
 }
 
+void PtHostLibraries::Reset() {
+  offerOpenCloseRegistration = true;
+  bindError = 0;
+  registerResourceError = 0;
+  ClearRecords();
+}
+
 int32_t PtHostLibraries::RegisteredResourceFiles(void* module) const {
   int32_t count = 0;
   for (const ResourceFileRecord& record : resourceFiles)

@@ -40,6 +40,9 @@ class PtHostLibraries {
 
   // Forgets what the modules did; keeps what the host offers.
   void ClearRecords();
+  // A host that offers everything again, with nothing recorded: what a test
+  // starts from.
+  void Reset();
   // Resource files of a module (its loader handle) still registered.
   int32_t RegisteredResourceFiles(void* module) const;
 

@@ -51,7 +51,6 @@ bool ParseEntryPath(const std::string& text, EntryPath* path) {
 std::unique_ptr<PtModule> PtModule::Load(const std::string& path, EntryPath entry,
                                          std::string* error) {
   std::unique_ptr<PtModule> module(new PtModule());
-  module->mPath = path;
   module->mEntry = entry;
   module->mHandle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!module->mHandle) {
@@ -187,9 +186,8 @@ std::unique_ptr<PtProcess> PtModule::Insert(int32_t typeIndex, int32_t sampleRat
   if (r == kNoErr) r = mInterface->CreateProcess(typeIndex, sampleRate, maxFrames, &handle);
   if (result) *result = r;
   if (r != kNoErr || !handle) return nullptr;
-  return std::unique_ptr<PtProcess>(new PtProcess(*this, handle, type.numInputs, type.numOutputs,
-                                                  type.numSidechainInputs, sampleRate,
-                                                  maxFrames));
+  return std::unique_ptr<PtProcess>(
+      new PtProcess(*this, handle, type.numInputs, type.numOutputs, sampleRate, maxFrames));
 }
 
 void* PtModule::Symbol(const char* name) const { return dlsym(mHandle, name); }

@@ -86,14 +86,11 @@ class PtModule {
 
   const PI_PlugInInterface* Interface() const { return mInterface; }
   void* Handle() const { return mHandle; }
-  const std::string& Path() const { return mPath; }
-  EntryPath Entry() const { return mEntry; }
   // A symbol the module exports, null when none.
   void* Symbol(const char* name) const;
   // The Mac bundle's references, the host's own included (1 while only the
   // host holds it).
   int32_t BundleReferences() const { return mBundleReferences; }
-  int32_t LiveProcesses() const { return mLiveProcesses; }
 
  private:
   friend class PtProcess;
@@ -101,7 +98,6 @@ class PtModule {
   static void RetainBundle(PI_BundleRef bundle);
   static void ReleaseBundle(PI_BundleRef bundle);
 
-  std::string mPath;
   EntryPath mEntry = EntryPath::kWinRegistered;
   void* mHandle = nullptr;
   bool mAttached = false;

@@ -8,13 +8,12 @@
 namespace ptsim {
 
 PtProcess::PtProcess(PtModule& module, PI_Process* handle, int32_t numInputs, int32_t numOutputs,
-                     int32_t numSidechainInputs, int32_t sampleRate, int32_t maxFrames)
+                     int32_t sampleRate, int32_t maxFrames)
     : mModule(module),
       mApi(module.Interface()),
       mHandle(handle),
       mNumInputs(numInputs),
       mNumOutputs(numOutputs),
-      mNumSidechainInputs(numSidechainInputs),
       mSampleRate(sampleRate),
       mMaxFrames(maxFrames) {
   ++mModule.mLiveProcesses;

@@ -42,9 +42,7 @@ class PtProcess {
 
   int32_t NumInputs() const { return mNumInputs; }
   int32_t NumOutputs() const { return mNumOutputs; }
-  int32_t NumSidechainInputs() const { return mNumSidechainInputs; }
   int32_t SampleRate() const { return mSampleRate; }
-  int32_t MaxFrames() const { return mMaxFrames; }
 
   int32_t NumControls() const;
   ComponentResult GetControl(int32_t index, ControlInfo* info) const;
@@ -82,21 +80,16 @@ class PtProcess {
   ComponentResult RestoreChunk(OSType id, const std::vector<uint8_t>& chunk);
   ComponentResult CompareChunk(const std::vector<uint8_t>& chunk, bool* equal) const;
 
-  // For calls the wrapper does not make, hostile ones included.
-  const PI_PlugInInterface& Api() const { return *mApi; }
-  PI_Process* Handle() const { return mHandle; }
-
  private:
   friend class PtModule;
   PtProcess(PtModule& module, PI_Process* handle, int32_t numInputs, int32_t numOutputs,
-            int32_t numSidechainInputs, int32_t sampleRate, int32_t maxFrames);
+            int32_t sampleRate, int32_t maxFrames);
 
   PtModule& mModule;
   const PI_PlugInInterface* mApi;
   PI_Process* mHandle;
   int32_t mNumInputs;
   int32_t mNumOutputs;
-  int32_t mNumSidechainInputs;
   int32_t mSampleRate;
   int32_t mMaxFrames;
 };

@@ -9,12 +9,12 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/rtas/PlugInStemFormat.h"
+#include "platform/rtas/PlugInTypes.h"
 #include "tools/ptsim/PtHostLibraries.h"
 #include "tools/ptsim/PtModule.h"
 #include "tools/ptsim/PtProcess.h"
@@ -171,21 +171,9 @@ std::string Numbers(const std::vector<int32_t>& values) {
 }
 
 const char* CategoryName(int32_t category) {
-  switch (category) {
-    case 0: return "None";
-    case 1: return "EQ";
-    case 2: return "Dynamics";
-    case 4: return "PitchShift";
-    case 8: return "Reverb";
-    case 16: return "Delay";
-    case 32: return "Modulation";
-    case 64: return "Harmonic";
-    case 128: return "NoiseReduction";
-    case 256: return "Dither";
-    case 512: return "SoundField";
-    case 8192: return "Effect";
-    default: return "?";
-  }
+  for (const PlugInCategoryName& entry : kPlugInCategoryNames)
+    if (entry.category == category) return entry.name;
+  return "?";
 }
 
 const char* KindName(int32_t kind) {

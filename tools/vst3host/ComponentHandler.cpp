@@ -40,10 +40,8 @@ tresult PLUGIN_API ComponentHandler::endEdit(Vst::ParamID)
   return kResultOk;
 }
 
-tresult PLUGIN_API ComponentHandler::restartComponent(int32 flags)
+tresult PLUGIN_API ComponentHandler::restartComponent(int32)
 {
-  std::lock_guard<std::mutex> guard(mLock);
-  mRestartFlags |= flags;
   return kResultOk;
 }
 
@@ -51,12 +49,6 @@ std::vector<ComponentHandler::Edit> ComponentHandler::edits() const
 {
   std::lock_guard<std::mutex> guard(mLock);
   return mEdits;
-}
-
-int32 ComponentHandler::restartFlags() const
-{
-  std::lock_guard<std::mutex> guard(mLock);
-  return mRestartFlags;
 }
 
 }  // namespace vst3host

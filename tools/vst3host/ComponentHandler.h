@@ -1,5 +1,5 @@
-// The host's component handler: records what the controller reports (edits
-// and restart requests) so a caller can inspect it. Calls may come from any
+// The host's component handler: records the edits the controller reports so
+// a caller can inspect them; restart requests are acknowledged. Calls may come from any
 // thread of the plug-in's.
 #pragma once
 
@@ -30,13 +30,11 @@ public:
   Steinberg::tresult PLUGIN_API restartComponent(Steinberg::int32 flags) override;
 
   std::vector<Edit> edits() const;
-  Steinberg::int32 restartFlags() const;
 
 private:
   Steinberg::RefCount mRef;
   mutable std::mutex mLock;
   std::vector<Edit> mEdits;
-  Steinberg::int32 mRestartFlags = 0;
 };
 
 }  // namespace vst3host

@@ -109,7 +109,6 @@ tresult PLUGIN_API EditorHost::registerTimer(Linux::ITimerHandler* handler, Linu
   handler->addRef();
   const int period = static_cast<int>(std::clamp<Linux::TimerInterval>(milliseconds, 1, 60000));
   mTimers.push_back({handler, period, nowMs() + period});
-  ++mTimersEver;
   return kResultOk;
 }
 
@@ -157,9 +156,7 @@ bool EditorHost::open(IPlugView* view, std::string* error)
     view->setFrame(nullptr);
     view->release();
     mView = nullptr;
-    XDestroyWindow(mDisplay, mWindow);
-    XSync(mDisplay, False);
-    mWindow = 0;
+    destroyWindow();
     return fail("the view refused to attach");
   }
   if (mOptions.frameAfterAttach)
@@ -180,11 +177,7 @@ void EditorHost::close()
   }
   mView->release();
   mView = nullptr;
-  if (mDisplay && mWindow) {
-    XDestroyWindow(mDisplay, mWindow);
-    XSync(mDisplay, False);
-  }
-  mWindow = 0;
+  destroyWindow();
 }
 
 void EditorHost::run(int ms)

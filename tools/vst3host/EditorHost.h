@@ -77,10 +77,9 @@ public:
 
   // Windows inside the host's window (the view's).
   int childCount() const;
-  // Handlers registered now, and timers registered so far in all.
+  // Timers and handlers registered now.
   int timerCount() const;
   int eventHandlerCount() const;
-  int timersEverRegistered() const { return mTimersEver; }
 
 private:
   struct Timer {
@@ -102,7 +101,6 @@ private:
   Steinberg::IPlugView* mView = nullptr;
   std::vector<Timer> mTimers;
   std::vector<Watch> mWatches;
-  int mTimersEver = 0;
 };
 
 }  // namespace vst3host

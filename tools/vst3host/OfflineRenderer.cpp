@@ -12,13 +12,6 @@ using namespace Steinberg::Vst;
 
 namespace {
 
-bool fail(std::string* error, const std::string& message)
-{
-  if (error)
-    *error = message;
-  return false;
-}
-
 SpeakerArrangement arrangementFor(int32 channels)
 {
   if (channels == 1)

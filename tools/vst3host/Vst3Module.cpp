@@ -17,13 +17,6 @@ using ExitProc = bool (*)();
 // More classes than this is a broken factory, not a real module.
 constexpr int32 kMaxClasses = 1024;
 
-bool fail(std::string* error, const std::string& message)
-{
-  if (error)
-    *error = message;
-  return false;
-}
-
 bool isDirectory(const std::string& path)
 {
   struct stat st{};
@@ -39,6 +32,13 @@ T* queryFactory(IPluginFactory* factory)
   return static_cast<T*>(obj);
 }
 }  // namespace
+
+bool fail(std::string* error, const std::string& message)
+{
+  if (error)
+    *error = message;
+  return false;
+}
 
 std::string fieldText(const char* field, size_t size)
 {

@@ -62,6 +62,9 @@ private:
   std::vector<ClassDescription> mClasses;
 };
 
+// Sets *error (when given) to message and answers false: how the host's
+// calls report what went wrong.
+bool fail(std::string* error, const std::string& message);
 // Text of a fixed-width 8-bit field that may lack a terminator.
 std::string fieldText(const char* field, size_t size);
 

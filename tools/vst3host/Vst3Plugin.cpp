@@ -18,13 +18,6 @@ constexpr int32 kMaxBuses = 64;
 constexpr int32 kMaxChannels = 32;
 constexpr int32 kMaxParameters = 100000;
 
-bool fail(std::string* error, const std::string& message)
-{
-  if (error)
-    *error = message;
-  return false;
-}
-
 template <typename T>
 T* query(FUnknown* object)
 {

@@ -198,20 +198,6 @@ void printInfo(const Vst3Module& module, const Vst3Plugin* plugin)
   }
 }
 
-bool loadBytes(const std::string& path, std::vector<uint8>* bytes, std::string* error)
-{
-  std::vector<unsigned char> raw;
-  if (!readFileBytes(path, &raw, error))
-    return false;
-  bytes->assign(raw.begin(), raw.end());
-  return true;
-}
-
-bool saveBytes(const std::string& path, const std::vector<uint8>& bytes, std::string* error)
-{
-  return writeFileBytes(path, std::vector<unsigned char>(bytes.begin(), bytes.end()), error);
-}
-
 // The offline host renders mono or stereo files.
 bool loadAudio(const std::string& path, WavFile* audio, std::string* error)
 {
@@ -303,11 +289,12 @@ int run(const Options& o)
 
   std::vector<uint8> bytes;
   if (!o.loadComponentState.empty() &&
-      !(loadBytes(o.loadComponentState, &bytes, &error) && plugin->setComponentState(bytes, &error))) {
+      !(readFileBytes(o.loadComponentState, &bytes, &error) && plugin->setComponentState(bytes, &error))) {
     std::fprintf(stderr, "vst3host: %s\n", error.c_str());
     return 2;
   }
-  if (!o.loadState.empty() && !(loadBytes(o.loadState, &bytes, &error) && plugin->setControllerState(bytes, &error))) {
+  if (!o.loadState.empty() &&
+      !(readFileBytes(o.loadState, &bytes, &error) && plugin->setControllerState(bytes, &error))) {
     std::fprintf(stderr, "vst3host: %s\n", error.c_str());
     return 2;
   }
@@ -365,12 +352,12 @@ int run(const Options& o)
   }
 
   if (!o.saveState.empty() &&
-      !(plugin->getControllerState(&bytes, &error) && saveBytes(o.saveState, bytes, &error))) {
+      !(plugin->getControllerState(&bytes, &error) && writeFileBytes(o.saveState, bytes, &error))) {
     std::fprintf(stderr, "vst3host: %s\n", error.c_str());
     return 2;
   }
   if (!o.saveComponentState.empty() &&
-      !(plugin->getComponentState(&bytes, &error) && saveBytes(o.saveComponentState, bytes, &error))) {
+      !(plugin->getComponentState(&bytes, &error) && writeFileBytes(o.saveComponentState, bytes, &error))) {
     std::fprintf(stderr, "vst3host: %s\n", error.c_str());
     return 2;
   }

@@ -3,29 +3,16 @@
 // renders with and without the bypass and the sidechain, the chunk saved,
 // compared and restored), checked in its report and its WAV files.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cmath>
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 
-#include "tools/wav/WavFile.h"
+#include "tests/tools/ptsim/PtsimProgramTest.h"
 
 namespace {
 
-class KalvexTrimodynePtsimTest : public ::testing::Test {
+class KalvexTrimodynePtsimTest : public PtsimProgramTest {
  protected:
-  void SetUp() override {
-    dir = std::string(::testing::TempDir()) + "kt_ptsim_" + std::to_string(getpid());
-    std::system(("rm -rf '" + dir + "' && mkdir -p '" + dir + "'").c_str());
-  }
-  void TearDown() override { std::system(("rm -rf '" + dir + "'").c_str()); }
-
-  std::string File(const std::string& name) const { return dir + "/" + name; }
-
   void WriteWav(const std::string& name, int32_t channels, double amplitude) {
     WavFile wav;
     wav.sampleRate = 48000;
@@ -36,15 +23,6 @@ class KalvexTrimodynePtsimTest : public ::testing::Test {
     std::string error;
     ASSERT_TRUE(wav.Save(File(name), &error)) << error;
   }
-
-  WavFile ReadWav(const std::string& name) {
-    WavFile wav;
-    std::string error;
-    EXPECT_TRUE(wav.Load(File(name), &error)) << error;
-    return wav;
-  }
-
-  std::string dir;
 };
 
 TEST_F(KalvexTrimodynePtsimTest, AWholeSessionByEveryEntryPath) {
@@ -52,21 +30,15 @@ TEST_F(KalvexTrimodynePtsimTest, AWholeSessionByEveryEntryPath) {
   WriteWav("key.wav", 1, 0.9);
   for (const char* entry : {"--entry win", "--entry win-export", "--entry mac", "--no-dae-registration"}) {
     SCOPED_TRACE(entry);
-    const std::string log = File("log.txt");
-    const std::string command =
-        std::string(KT_PTSIM) + " " + entry + " --type 5 " + KT_PRODUCT_MODULE +
+    const Outcome run = Ptsim(
+        std::string(entry) + " --type 5 " + KT_PRODUCT_MODULE +
         " --list --controls --sweep --set 3=1 --render " + File("in.wav") + " " + File("out.wav") +
         " --bypass on --render " + File("in.wav") + " " + File("bypass.wav") +
         " --bypass off --sidechain-file " + File("key.wav") + " --sidechain on --set 12=1 --render " +
         File("in.wav") + " " + File("keyed.wav") + " --save-chunk " + File("chunk.bin") +
         " --set 2=6 --compare-chunk " + File("chunk.bin") + " --load-chunk " + File("chunk.bin") +
-        " --compare-chunk " + File("chunk.bin") + " > '" + log + "' 2>&1";
-    const int status = std::system(command.c_str());
-    std::ifstream in(log);
-    std::stringstream text;
-    text << in.rdbuf();
-    const std::string output = text.str();
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+        " --compare-chunk " + File("chunk.bin"));
+    ASSERT_EQ(run.exitCode, 0) << run.output;
     const char* lines[] = {
         "open: 0",
         "insert type 5 'EFN5' (0x45464E35) at 48000 Hz: 0",
@@ -87,7 +59,7 @@ TEST_F(KalvexTrimodynePtsimTest, AWholeSessionByEveryEntryPath) {
         "close: 0",
         "unload: 0 resource files still registered",
     };
-    for (const char* line : lines) EXPECT_NE(output.find(line), std::string::npos) << line << "\n" << output;
+    for (const char* line : lines) EXPECT_TRUE(run.Has(line)) << line << "\n" << run.output;
 
     const WavFile input = ReadWav("in.wav");
     const WavFile processed = ReadWav("out.wav");

@@ -45,10 +45,7 @@ float Peak(const std::vector<float>& channel, size_t from = 0) {
 class KalvexTrimodyneRTASTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ptsim::PtHostLibraries& host = ptsim::PtHostLibraries::Get();
-    host.offerOpenCloseRegistration = true;
-    host.bindError = 0;
-    host.ClearRecords();
+    ptsim::PtHostLibraries::Get().Reset();
     std::string error;
     module = PtModule::Load(KT_PRODUCT_MODULE, ptsim::EntryPath::kWinRegistered, &error);
     ASSERT_NE(module, nullptr) << error;

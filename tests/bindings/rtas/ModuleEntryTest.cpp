@@ -56,10 +56,7 @@ class ModuleEntryTest : public ::testing::Test {
   void SetUp() override {
     gMake = Make::kGroup;
     gCreated = gDeleted = 0;
-    host.offerOpenCloseRegistration = true;
-    host.bindError = 0;
-    host.registerResourceError = 0;
-    host.ClearRecords();
+    host.Reset();
     bundle.record.retain = RetainBundle;
     bundle.record.release = ReleaseBundle;
     bundle.record.hostData = &bundle;

@@ -36,12 +36,7 @@ std::string Stem(const std::string& path) {
 
 class RTASModuleTest : public ::testing::TestWithParam<std::string> {
  protected:
-  void SetUp() override {
-    host.offerOpenCloseRegistration = true;
-    host.bindError = 0;
-    host.registerResourceError = 0;
-    host.ClearRecords();
-  }
+  void SetUp() override { host.Reset(); }
   std::unique_ptr<PtModule> Load(EntryPath entry) {
     std::string error;
     auto module = PtModule::Load(GetParam(), entry, &error);

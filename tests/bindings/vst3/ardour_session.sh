@@ -11,28 +11,9 @@
 # Exit 77 (skipped) when Ardour is not installed.
 set -u
 bundle="$1"
-lua=${KT_ARDOUR_LUA:-/usr/bin/ardour7-lua}
-scanner=${KT_ARDOUR_SCANNER:-/usr/lib/ardour7/ardour-vst3-scanner}
 control=/usr/lib/vst3/ZamComp.vst3
-if [[ ! -x "$lua" || ! -x "$scanner" ]]; then
-  echo "SKIP: $lua or $scanner not found (Debian package ardour); the session test was not run"
-  exit 77
-fi
-
-work=$(mktemp -d "${TMPDIR:-/tmp}/kt-ardour-product.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-export HOME="$work/home" XDG_CACHE_HOME="$work/cache" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data"
-mkdir -p "$HOME/.vst3" "$XDG_CACHE_HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME"
-
 source "$(dirname "$0")/../../tools/vst3host/ardour_lib.sh"
-
-session_head() {
-  cat <<LUA
-AudioEngine:set_backend("None (Dummy)", "", "")
-AudioEngine:set_device_name("Sine Wave")
-AudioEngine:set_buffer_size(256)
-LUA
-}
+ardour_setup kt-ardour-product
 
 # The control: ZamComp inserted, saved and found again.
 if [[ -d "$control" ]]; then

@@ -18,6 +18,7 @@ using namespace Steinberg::Vst;
 namespace {
 
 using kt::fuzz::Bytes;
+using kt::fuzz::Buses;
 using kt::fuzz::Changes;
 using kt::fuzz::Queue;
 
@@ -36,16 +37,10 @@ void Process(IComponent* component, IAudioProcessor* processor, Bytes& in) {
   component->activateBus(kAudio, kOutput, 0, in.byte() & 1);
 
   constexpr int32 kMaxFrames = 6000, kMaxCh = 4;
-  std::vector<double> memory(static_cast<size_t>(3 * kMaxCh * kMaxFrames), 0.25);
+  Buses<kMaxCh, kMaxFrames> buses(0.25);
+  std::vector<double>& memory = buses.memory;
   for (int i = in.byte() % 8; i > 0; --i) memory[in.u16() % memory.size()] = in.real();  // NaN, inf, huge
-  void* channels[3][kMaxCh];
-  AudioBusBuffers buses[3]{};
-  for (int b = 0; b < 3; ++b) {
-    for (int c = 0; c < kMaxCh; ++c)
-      channels[b][c] = (in.byte() & 7) == 0 ? nullptr : &memory[static_cast<size_t>((b * kMaxCh + c) * kMaxFrames)];
-    buses[b].numChannels = static_cast<int32>(in.byte() % (kMaxCh + 2)) - 1;  // -1 .. 4
-    buses[b].channelBuffers64 = (in.byte() & 15) == 0 ? nullptr : reinterpret_cast<double**>(channels[b]);
-  }
+  buses.shape(in);
   for (int calls = 1 + in.byte() % 3; calls > 0; --calls) {
     const int32 frames = in.u16() % (kMaxFrames + 1);
     Changes changes;
@@ -62,8 +57,8 @@ void Process(IComponent* component, IAudioProcessor* processor, Bytes& in) {
     data.numSamples = (in.byte() % 16) == 0 ? -frames : frames;
     data.numInputs = static_cast<int32>(in.byte() % 4) - 1;  // -1 .. 2 (the array holds 2)
     data.numOutputs = static_cast<int32>(in.byte() % 2);     // 0 .. 1
-    data.inputs = (in.byte() & 7) == 0 ? nullptr : buses;
-    data.outputs = (in.byte() & 7) == 0 ? nullptr : buses + 2;
+    data.inputs = (in.byte() & 7) == 0 ? nullptr : buses.inputs();
+    data.outputs = (in.byte() & 7) == 0 ? nullptr : buses.outputs();
     data.inputParameterChanges = (in.byte() & 3) == 0 ? nullptr : &changes;
     processor->process(&data);
   }

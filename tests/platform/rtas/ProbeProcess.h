@@ -2,8 +2,6 @@
 // records what the platform hands it and can be told to misbehave.
 #pragma once
 
-#include <cstring>
-#include <memory>
 #include <stdexcept>
 #include <vector>
 

@@ -2,6 +2,9 @@
 // types, the active group the host reaches, and the custom-view registry.
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <utility>
+
 #include "platform/rtas/CCustomView.h"
 #include "tests/platform/rtas/ProbeProcess.h"
 #include "tools/ptsim/PtHostLibraries.h"
@@ -136,8 +139,18 @@ TEST(CEffectType, KeepsWhatTheGroupDefines) {
 }
 
 TEST(PlugInStemFormat, ChannelCounts) {
-  const int32_t channels[] = {1, 2, 3, 4, 4, 5, 6, 6, 7, 7, 8, 7, 8};
-  for (int32_t stem = 0; stem <= 12; ++stem) EXPECT_EQ(ChannelCountForStemFormat(stem), channels[stem]);
+  // Each count as the layout's name says it: "5.1" is five plus one.
+  const std::pair<EPlugIn_StemFormat, int32_t> formats[] = {
+      {ePlugIn_StemFormat_Mono, 1},      {ePlugIn_StemFormat_Stereo, 2},
+      {ePlugIn_StemFormat_LCR, 3},       {ePlugIn_StemFormat_Quad, 4},
+      {ePlugIn_StemFormat_LCRS, 4},      {ePlugIn_StemFormat_5dot0, 5},
+      {ePlugIn_StemFormat_5dot1, 6},     {ePlugIn_StemFormat_6dot0, 6},
+      {ePlugIn_StemFormat_6dot1, 7},     {ePlugIn_StemFormat_7dot0SDDS, 7},
+      {ePlugIn_StemFormat_7dot1SDDS, 8}, {ePlugIn_StemFormat_7dot0, 7},
+      {ePlugIn_StemFormat_7dot1, 8},
+  };
+  for (const auto& [stem, channels] : formats) EXPECT_EQ(ChannelCountForStemFormat(stem), channels) << stem;
+  EXPECT_EQ(ChannelCountForStemFormat(ePlugIn_StemFormat_Unknown), 0);
   EXPECT_EQ(ChannelCountForStemFormat(-1), 0);
   EXPECT_EQ(ChannelCountForStemFormat(13), 0);
 }

@@ -11,50 +11,17 @@
 
 #include "platform/rtas/PlugInHostAccess.h"
 #include "platform/rtas/PlugInInterfaceABI.h"
+#include "tests/fixtures/rtas/PlugInHostTest.h"
 #include "tests/platform/rtas/ProbeProcess.h"
-#include "tools/ptsim/PtHostLibraries.h"
 
 namespace {
 
-class PlugInInterfaceTest : public ::testing::Test {
+class PlugInInterfaceTest : public PlugInHostTest {
  protected:
   void SetUp() override {
     Probe() = ProbeRecord();
-    ptsim::PtHostLibraries::Get().bindError = 0;
-    api = _PI_GetRoutineDescriptor(kPI_InterfaceVersion);
-    ASSERT_NE(api, nullptr);
-    group = std::make_unique<ProbeGroup>();
-    group->Initialize();
+    StartHost(new ProbeGroup(), kProbePlugInID);
   }
-  void TearDown() override {
-    for (PI_Process* p : processes) api->DestroyProcess(p);
-    group.reset();
-  }
-
-  PI_Process* Insert(int32_t type, int32_t maxFrames = 64) {
-    PI_Process* p = nullptr;
-    EXPECT_EQ(api->CreateProcess(type, 48000, maxFrames, &p), kNoErr);
-    if (!p) return nullptr;
-    processes.push_back(p);
-    EXPECT_EQ(api->EffectInit(p), kNoErr);
-    return p;
-  }
-
-  std::vector<uint8_t> Chunk(PI_Process* p) {
-    std::vector<uint8_t> chunk(1024, 0xEE);
-    int32_t size = 0;
-    EXPECT_EQ(api->GetChunk(p, kProbePlugInID, chunk.data(), int32_t(chunk.size()), &size), kNoErr);
-    chunk.resize(size_t(size));
-    return chunk;
-  }
-
-  static void SetSizeField(std::vector<uint8_t>& chunk, int32_t size) {
-    std::memcpy(chunk.data() + offsetof(SFicPlugInChunk, fSize), &size, sizeof(size));
-  }
-
-  const PI_PlugInInterface* api = nullptr;
-  std::unique_ptr<ProbeGroup> group;
-  std::vector<PI_Process*> processes;
 };
 
 TEST_F(PlugInInterfaceTest, RoutineDescriptorAnswersItsOwnVersionOnly) {

@@ -18,16 +18,6 @@ inline KtTestGainProbe& ProbeOf(const ptsim::PtModule& module) {
   return *get();
 }
 
-// Resets what the host offers and records, so each test starts from a host
-// that offers everything.
-inline void ResetHost() {
-  ptsim::PtHostLibraries& host = ptsim::PtHostLibraries::Get();
-  host.offerOpenCloseRegistration = true;
-  host.bindError = 0;
-  host.registerResourceError = 0;
-  host.ClearRecords();
-}
-
 inline std::unique_ptr<ptsim::PtModule> LoadTestGain(ptsim::EntryPath entry) {
   std::string error;
   auto module = ptsim::PtModule::Load(KT_TEST_MODULE, entry, &error);

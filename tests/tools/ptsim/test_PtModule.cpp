@@ -19,7 +19,7 @@ struct EntryCase {
 
 class PtModuleEntryTest : public ::testing::TestWithParam<EntryCase> {
  protected:
-  void SetUp() override { ResetHost(); }
+  void SetUp() override { PtHostLibraries::Get().Reset(); }
 };
 
 TEST_P(PtModuleEntryTest, OpensListsInsertsAndClosesTheModule) {
@@ -32,7 +32,8 @@ TEST_P(PtModuleEntryTest, OpensListsInsertsAndClosesTheModule) {
   const bool windows = c.entry != EntryPath::kMac;
   const bool opensAtAttach = windows && !c.daeRegistration;
   EXPECT_EQ(module->RegisteredWithDAE(), windows && c.daeRegistration);
-  EXPECT_EQ(probe.openRoutineRuns, opensAtAttach ? 1 : 0);
+  // Only an attach that opens at once has made the group yet.
+  EXPECT_EQ(probe.groupsCreated, opensAtAttach ? 1 : 0);
 
   ASSERT_EQ(module->Open(), kNoErr);
   EXPECT_EQ(probe.groupsCreated - probe.groupsDeleted, 1);
@@ -106,8 +107,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 class PtModuleTest : public ::testing::Test {
  protected:
-  void SetUp() override { ResetHost(); }
-  void TearDown() override { ResetHost(); }
+  void SetUp() override { PtHostLibraries::Get().Reset(); }
+  void TearDown() override { PtHostLibraries::Get().Reset(); }
 };
 
 TEST_F(PtModuleTest, OnlyTheCloseThatBalancesTheFirstOpenDeletesTheGroup) {
@@ -115,7 +116,7 @@ TEST_F(PtModuleTest, OnlyTheCloseThatBalancesTheFirstOpenDeletesTheGroup) {
   KtTestGainProbe& probe = ProbeOf(*module);
   EXPECT_EQ(module->Open(), kNoErr);
   EXPECT_EQ(module->Open(), kNoErr);
-  EXPECT_EQ(probe.openRoutineRuns, 1);
+  EXPECT_EQ(PtHostLibraries::Get().bindCalls, 1);
   EXPECT_EQ(probe.groupsCreated, 1);
   EXPECT_EQ(PtHostLibraries::Get().resourceFiles.size(), 1u);
   EXPECT_EQ(module->Close(), kNoErr);
@@ -135,7 +136,8 @@ TEST_F(PtModuleTest, WinPlugInOpenOpensOnlyForVersion73) {
   ASSERT_NE(open, nullptr);
   EXPECT_EQ(open(72), -1);
   EXPECT_EQ(open(74), -1);
-  EXPECT_EQ(probe.openRoutineRuns, 0);
+  EXPECT_EQ(probe.groupsCreated, 0);
+  EXPECT_TRUE(PtHostLibraries::Get().resourceFiles.empty());
   GroupInfo group;
   EXPECT_EQ(module->ReadGroup(&group), kPlugInErr_NoGroup);
   EXPECT_EQ(open(73), kNoErr);

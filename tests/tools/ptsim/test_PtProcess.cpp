@@ -37,7 +37,7 @@ Channels Ramp(int32_t channels, size_t frames) {
 class PtProcessTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetHost();
+    ptsim::PtHostLibraries::Get().Reset();
     module = LoadTestGain(EntryPath::kWinRegistered);
     ASSERT_NE(module, nullptr);
     ASSERT_EQ(module->Open(), kNoErr);

@@ -2,47 +2,17 @@
 // module by both entry paths, renders checked sample by sample, and the
 // ways a command line or an input file can be wrong.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cmath>
-#include <cstdio>
 #include <fstream>
-#include <sstream>
 #include <string>
 
-#include "tools/wav/WavFile.h"
+#include "tests/tools/ptsim/PtsimProgramTest.h"
 
 namespace {
 
-struct Outcome {
-  int exitCode;
-  std::string output;
-};
-
-class PtsimCliTest : public ::testing::Test {
+class PtsimCliTest : public PtsimProgramTest {
  protected:
-  void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    // Unique per run: several people may run the tests on one machine.
-    dir = std::string(::testing::TempDir()) + "ptsim_" + info->name() + "_" +
-          std::to_string(getpid());
-    std::system(("rm -rf '" + dir + "' && mkdir -p '" + dir + "'").c_str());
-  }
-  void TearDown() override { std::system(("rm -rf '" + dir + "'").c_str()); }
-
-  Outcome Ptsim(const std::string& args) {
-    const std::string log = dir + "/log.txt";
-    const std::string command = std::string(KT_PTSIM) + " " + args + " > '" + log + "' 2>&1";
-    const int status = std::system(command.c_str());
-    std::ifstream in(log);
-    std::stringstream text;
-    text << in.rdbuf();
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, text.str()};
-  }
-
-  std::string File(const char* name) const { return dir + "/" + name; }
-
   void WriteWav(const char* name, int32_t channels, size_t frames, float value,
                 int32_t rate = 48000) {
     WavFile wav;
@@ -54,20 +24,7 @@ class PtsimCliTest : public ::testing::Test {
     std::string error;
     ASSERT_TRUE(wav.Save(File(name), &error)) << error;
   }
-
-  WavFile ReadWav(const char* name) {
-    WavFile wav;
-    std::string error;
-    EXPECT_TRUE(wav.Load(File(name), &error)) << error;
-    return wav;
-  }
-
-  std::string dir;
 };
-
-bool Has(const Outcome& run, const std::string& line) {
-  return run.output.find(line) != std::string::npos;
-}
 
 TEST_F(PtsimCliTest, AWholeSessionOnTheStereoType) {
   WriteWav("in.wav", 2, 3000, 0.4f);
@@ -104,7 +61,7 @@ TEST_F(PtsimCliTest, AWholeSessionOnTheStereoType) {
       "close: 0",
       "unload: 0 resource files still registered",
   };
-  for (const char* line : lines) EXPECT_TRUE(Has(run, line)) << line << "\n" << run.output;
+  for (const char* line : lines) EXPECT_TRUE(run.Has(line)) << line << "\n" << run.output;
 
   const WavFile in = ReadWav("in.wav");
   const WavFile gain = ReadWav("gain.wav");
@@ -131,13 +88,13 @@ TEST_F(PtsimCliTest, EveryEntryPathOpensAndClosesCleanly) {
   for (const char* path : paths) {
     const Outcome run = Ptsim(std::string(path) + " " + KT_TEST_MODULE + " --list --controls");
     EXPECT_EQ(run.exitCode, 0) << path << "\n" << run.output;
-    EXPECT_TRUE(Has(run, "open: 0")) << path;
-    EXPECT_TRUE(Has(run, "effect types: 2")) << path;
-    EXPECT_TRUE(Has(run, "close: 0")) << path;
-    EXPECT_TRUE(Has(run, "unload: 0 resource files still registered")) << path;
+    EXPECT_TRUE(run.Has("open: 0")) << path;
+    EXPECT_TRUE(run.Has("effect types: 2")) << path;
+    EXPECT_TRUE(run.Has("close: 0")) << path;
+    EXPECT_TRUE(run.Has("unload: 0 resource files still registered")) << path;
   }
-  EXPECT_TRUE(Has(Ptsim(std::string("--no-dae-registration ") + KT_TEST_MODULE),
-                  "attach: open and close routines not registered"));
+  EXPECT_TRUE(Ptsim(std::string("--no-dae-registration ") + KT_TEST_MODULE)
+                  .Has("attach: open and close routines not registered"));
 }
 
 TEST_F(PtsimCliTest, FailuresAreReportedNotCrashedOn) {
@@ -162,7 +119,7 @@ TEST_F(PtsimCliTest, FailuresAreReportedNotCrashedOn) {
   for (const Case& c : cases) {
     const Outcome run = Ptsim(c.args);
     EXPECT_EQ(run.exitCode, c.exitCode) << c.args << "\n" << run.output;
-    EXPECT_TRUE(Has(run, c.line)) << c.args << "\n" << run.output;
+    EXPECT_TRUE(run.Has(c.line)) << c.args << "\n" << run.output;
   }
 }
 
@@ -190,8 +147,8 @@ TEST_F(PtsimCliTest, MalformedInputFilesAreRefused) {
   for (const Case& c : cases) {
     const Outcome run = Ptsim(std::string(KT_TEST_MODULE) + " " + c.actions);
     EXPECT_EQ(run.exitCode, 1) << c.actions << "\n" << run.output;
-    EXPECT_TRUE(Has(run, c.line)) << c.actions << "\n" << run.output;
-    EXPECT_TRUE(Has(run, "close: 0")) << run.output;
+    EXPECT_TRUE(run.Has(c.line)) << c.actions << "\n" << run.output;
+    EXPECT_TRUE(run.Has("close: 0")) << run.output;
   }
 }
 

@@ -7,24 +7,11 @@
 # Exit 77 (skipped) when Ardour is not installed.
 set -u
 bundle="$1"
-lua=${KT_ARDOUR_LUA:-/usr/bin/ardour7-lua}
-scanner=${KT_ARDOUR_SCANNER:-/usr/lib/ardour7/ardour-vst3-scanner}
-if [[ ! -x "$lua" || ! -x "$scanner" ]]; then
-  echo "SKIP: $lua or $scanner not found (Debian package ardour); the session test was not run"
-  exit 77
-fi
-
-work=$(mktemp -d "${TMPDIR:-/tmp}/kt-ardour-session.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-export HOME="$work/home" XDG_CACHE_HOME="$work/cache" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data"
-mkdir -p "$HOME/.vst3" "$XDG_CACHE_HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME"
 source "$(dirname "$0")/ardour_lib.sh"
+ardour_setup kt-ardour-session
 ardour_install "$bundle" || { echo "FAIL: scanner"; exit 1; }
 
-cat >"$work/create.lua" <<LUA
-AudioEngine:set_backend("None (Dummy)", "", "")
-AudioEngine:set_device_name("Sine Wave")
-AudioEngine:set_buffer_size(256)
+{ session_head; cat <<LUA
 assert(create_session("$work/session", "s", 48000))
 local tr = Session:new_audio_track(1, 2, nil, 1, "T", ARDOUR.PresentationInfo.max_order, ARDOUR.TrackMode.Normal, true):front()
 local p = ARDOUR.LuaAPI.new_plugin(Session, "KtTestGain", ARDOUR.PluginType.VST3, "")
@@ -39,6 +26,7 @@ Session:save_state("", false, false, false, false, false)
 print("MARK saved"); io.flush()
 close_session()
 LUA
+} >"$work/create.lua"
 cat >"$work/reopen.lua" <<LUA
 AudioEngine:set_backend("None (Dummy)", "", "")
 assert(load_session("$work/session", "s"))
