@@ -112,8 +112,19 @@ class VCACompressor::GainLoop {
   model_frame::SidechainFilter::FrameRunnerI hp;
 };
 
+namespace {
+// What the guard keeps before each block: the gain computer's values that
+// carry from block to block.
+using Guard = model_frame::FiniteGuard<VCACompressor,
+                                       &VCACompressor::gain,
+                                       &VCACompressor::envelope,
+                                       &VCACompressor::meanSquare>;
+}  // namespace
+
 void VCACompressor::process(double* main, int nFrames, double* sidechain) {
+  Guard guard(*this);
   model_frame::process<GainLoop>(*this, main, nFrames, sidechain, kAddsOffset);
+  guard.check(main, nFrames);
 }
 
 void VCACompressor::compress(double* main, double* sidechain, int nFrames) {

@@ -108,8 +108,19 @@ class VintageFETCompressor::GainLoop {
   model_frame::SidechainFilter::FrameRunnerI hp;
 };
 
+namespace {
+// What the guard keeps before each block: the gain computer's values that
+// carry from block to block.
+using Guard = model_frame::FiniteGuard<VintageFETCompressor,
+                                       &VintageFETCompressor::gain,
+                                       &VintageFETCompressor::envelope,
+                                       &VintageFETCompressor::detector>;
+}  // namespace
+
 void VintageFETCompressor::process(double* main, int nFrames, double* sidechain) {
+  Guard guard(*this);
   model_frame::process<GainLoop>(*this, main, nFrames, sidechain, kAddsOffset);
+  guard.check(main, nFrames);
 }
 
 void VintageFETCompressor::compress(double* main, double* sidechain, int nFrames) {

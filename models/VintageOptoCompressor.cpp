@@ -127,8 +127,21 @@ class VintageOptoCompressor::GainLoop {
   Dsp::BiquadHighShelf<1>::FrameRunnerI shelf;
 };
 
+namespace {
+// What the guard keeps before each block: the gain computer's values that
+// carry from block to block.
+using Guard = model_frame::FiniteGuard<VintageOptoCompressor,
+                                       &VintageOptoCompressor::gain,
+                                       &VintageOptoCompressor::envelope,
+                                       &VintageOptoCompressor::releaseLevel,
+                                       &VintageOptoCompressor::currentCoef,
+                                       &VintageOptoCompressor::attacking>;
+}  // namespace
+
 void VintageOptoCompressor::process(double* main, int nFrames, double* sidechain) {
+  Guard guard(*this);
   model_frame::process<GainLoop>(*this, main, nFrames, sidechain, kAddsOffset);
+  guard.check(main, nFrames, detectorShelf);
 }
 
 void VintageOptoCompressor::compress(double* main, double* sidechain, int nFrames) {

@@ -54,6 +54,12 @@ void analogue_block::init(int newSampleRate, bool newLowPeakOn, int type) {
 
 void analogue_block::setStereo(bool on) { stereo = on; }
 
+void analogue_block::clearNonFiniteHistory() {
+  if (!sat.lowPass.HistoryIsFinite()) sat.lowPass.ClearHistory();
+  if (!lowPeak.HistoryIsFinite()) lowPeak.ClearHistory();
+  if (!dcBlocker.historyIsFinite()) dcBlocker.clearHistory();
+}
+
 // The steps run in passes over the block; steps that only look at the
 // current frame and their own history share a pass, which gives the same
 // output as one pass per step.

@@ -14,6 +14,8 @@ class dc_blocker {
  public:
   // Filters nFrames interleaved stereo frames in place; nFrames <= 0 does nothing.
   void process(double* block, int nFrames);
+  bool historyIsFinite() const { return Dsp::AllFinite(y1) && Dsp::AllFinite(x1); }
+  void clearHistory() { y1[0] = y1[1] = x1[0] = x1[1] = 0.0; }
 
   // The same filter one frame at a time, history in locals until Finish.
   class FrameRunner {
@@ -64,6 +66,9 @@ class analogue_block final {
   // Processes nFrames interleaved stereo frames in place, any length;
   // nFrames <= 0 changes nothing.
   void process(double* block, int nFrames);
+  // Each filter history that holds a NaN or an infinity goes back to
+  // silence; the others run on.
+  void clearNonFiniteHistory();
 
   int sampleRate = 44100;
   dc_blocker dcBlocker;

@@ -1,5 +1,6 @@
 #include "models/model_frame.h"
 
+#include <cmath>
 #include <cstdlib>
 
 namespace model_frame {
@@ -47,6 +48,12 @@ void downsample(ResamplingFilter& filter, double* in, double* out, int nOversamp
   for (int j = 0; j < nFrames; ++j) {
     out[2 * j] = in[2 * factor * j];
     out[2 * j + 1] = in[2 * factor * j + 1];
+  }
+}
+
+void silenceNonFinite(double* block, int nFrames) {
+  for (int i = 0; i < 2 * nFrames; ++i) {
+    if (!std::isfinite(block[i])) block[i] = 0.0;
   }
 }
 

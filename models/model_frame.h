@@ -6,6 +6,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
+#include <type_traits>
+#include <utility>
 
 #include "platform/dsp/Dsp.h"
 
@@ -169,5 +172,83 @@ void process(Model& m, double* main, int nFrames, double* sidechain, bool addsOf
   }
   m.gainReduction = smallest;
 }
+
+// ---- Keeping the state finite ----
+//
+// One NaN or infinite sample from the host (or a finite one so large that
+// the detector overflows) would otherwise stay in the recursive state for
+// good: the track would go silent, or stop being compressed, until the
+// plug-in is made again. So after every block the state is checked once;
+// a finite block ends there, untouched. Otherwise each part that holds a
+// NaN or an infinity goes back: the gain computer to its values from
+// before the block (compression carries on where it was, with no new
+// attack from silence), a filter history to silence; and the block's
+// non-finite samples become silence.
+//
+// What is checked: the gain computer's running values, which every filter
+// on the detector's way (high-pass, shelf, sidechain resampling) feeds in
+// the same frame, and which the main signal feeds too while the detector
+// listens to it. With the external sidechain, the last filter on the main
+// signal's way is checked as well: a non-finite value anywhere on that way
+// reaches it and stays in it. A main sample that meets no state at all on
+// its way out (external sidechain, no analogue stage, no oversampling) is
+// not looked for: it leaves at its own position and leaves nothing behind.
+
+// Each non-finite sample of nFrames interleaved stereo frames becomes 0.
+void silenceNonFinite(double* block, int nFrames);
+
+template <class Filter>
+void clearIfNotFinite(Filter& filter) {
+  if (!filter.HistoryIsFinite()) filter.ClearHistory();
+}
+
+// The main signal's way, while the detector does not listen to it.
+template <class Model>
+bool mainPathFinite(const Model& m) {
+  if (!m.externalSidechain) return true;
+  if (m.oversampling) return m.downsampleFilter.HistoryIsFinite();
+  return !m.analogue || m.analogueStage.dcBlocker.historyIsFinite();
+}
+
+template <class Model>
+void clearNonFiniteFilters(Model& m) {
+  clearIfNotFinite(m.sidechainFilter);
+  clearIfNotFinite(m.upsampleFilter);
+  clearIfNotFinite(m.sidechainUpsampleFilter);
+  clearIfNotFinite(m.downsampleFilter);
+  m.analogueStage.clearNonFiniteHistory();
+}
+
+inline bool isFinite(double v) { return std::isfinite(v); }
+inline bool isFinite(bool) { return true; }
+
+// Made before a block, it keeps the gain computer's running values
+// (Running: pointers to the model's members that carry from frame to
+// frame); check, after the block, does the above. Detector filters of the
+// model's own are handed to check to be cleared with the frame's.
+template <class Model, auto... Running>
+class FiniteGuard {
+ public:
+  explicit FiniteGuard(Model& m) : model(m), kept(m.*Running...) {}
+
+  template <class... Filters>
+  void check(double* main, int nFrames, Filters&... own) {
+    const bool runningFinite = (isFinite(model.*Running) && ...);
+    if (runningFinite && mainPathFinite(model)) return;
+    if (!runningFinite) restore(std::index_sequence_for<decltype(Running)...>{});
+    clearNonFiniteFilters(model);
+    (clearIfNotFinite(own), ...);
+    silenceNonFinite(main, nFrames);
+  }
+
+ private:
+  template <std::size_t... I>
+  void restore(std::index_sequence<I...>) {
+    ((model.*Running = std::get<I>(kept)), ...);
+  }
+
+  Model& model;
+  std::tuple<std::remove_reference_t<decltype(std::declval<Model&>().*Running)>...> kept;
+};
 
 }  // namespace model_frame

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "platform/dsp/Biquad.h"
+#include "platform/dsp/Finite.h"
 
 namespace Dsp {
 
@@ -258,6 +259,17 @@ class CascadeFilter : public Cascade<MaxOrder> {
 
   void ProcessI(int nFrames, double* dest, int skip = 0) { process<false>(nFrames, dest, skip); }
   void ProcessII(int nFrames, double* dest, int skip = 0) { process<true>(nFrames, dest, skip); }
+
+  // False once a NaN or an infinity has reached the history of either form:
+  // from then on every output would be one.
+  bool HistoryIsFinite() const { return AllFinite(historyI) && AllFinite(historyII); }
+  // Both histories back to silence, as at construction; the design stays.
+  void ClearHistory() {
+    for (auto& channel : historyI)
+      for (auto& s : channel) s = {};
+    for (auto& channel : historyII)
+      for (auto& s : channel) s = {};
+  }
 
  private:
   using Cascade<MaxOrder>::stages;

@@ -140,6 +140,30 @@ TEST_P(CascadeForms, NonPositiveFrameCountsTouchNothing) {
   EXPECT_EQ(a[0], b[0]);
 }
 
+TEST_P(CascadeForms, NonFiniteHistoryIsToldAndCleared) {
+  // One bad sample stays in the history for good; clearing it gives back
+  // a filter at rest with the same design: the fresh filter's output.
+  const int n = 64;
+  const std::vector<double> in = noise(2 * n, 4);
+  for (double bad : {std::nan(""), HUGE_VAL, -HUGE_VAL}) {
+    Dsp::ChebyIILowPass<6, 2> f, fresh;
+    f.Setup(resamplingSpec());
+    fresh.Setup(resamplingSpec());
+    std::vector<double> x = in;
+    run(f, GetParam(), n, x.data());
+    EXPECT_TRUE(f.HistoryIsFinite());
+    x[2 * 5 + 1] = bad;  // the right channel only
+    run(f, GetParam(), n, x.data());
+    EXPECT_FALSE(f.HistoryIsFinite()) << bad;
+    f.ClearHistory();
+    EXPECT_TRUE(f.HistoryIsFinite());
+    std::vector<double> a = in, b = in;
+    run(f, GetParam(), n, a.data());
+    run(fresh, GetParam(), n, b.data());
+    EXPECT_TRUE(sameBits(a, b)) << bad;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Dsp, CascadeForms, ::testing::Values(Form::I, Form::II),
                          [](const auto& info) { return info.param == Form::I ? "DirectFormI" : "DirectFormII"; });
 

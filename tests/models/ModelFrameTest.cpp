@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -318,3 +319,126 @@ TYPED_TEST(ModelFrame, RightChannelGetsTheOffsetOnlyWithAnalogueInStereo) {
 }
 
 }  // namespace
+
+// ---- Non-finite samples from the host ----
+
+// A sidechain level that each model compresses clearly but not to silence
+// under compressHard.
+constexpr double sidechainLevel(const VintageFETCompressor*) { return 0.1; }
+constexpr double sidechainLevel(const VCACompressor*) { return 0.3; }
+constexpr double sidechainLevel(const VintageOptoCompressor*) { return 0.1; }
+
+// The main input with the internal or the external detector, or the sidechain.
+enum class Where { kMain, kMainExternal, kSidechain };
+
+struct Burst {
+  double value;
+  int frames;
+  Where where;
+  bool oversampling;
+  bool analogue;
+};
+
+std::string describe(const Burst& b) {
+  const char* where[] = {" main", " main (external sidechain)", " sidechain"};
+  return std::to_string(b.value) + " x" + std::to_string(b.frames) + where[static_cast<int>(b.where)] +
+         " oversampling " + std::to_string(b.oversampling) + " analogue " + std::to_string(b.analogue);
+}
+
+// Level in dB of frames [from, to) of an interleaved block.
+double levelDb(const std::vector<double>& v, int from, int to) {
+  double sum = 0.0;
+  for (int i = 2 * from; i < 2 * to; ++i) sum += v[i] * v[i];
+  return 10.0 * std::log10(sum / (2.0 * (to - from)));
+}
+
+double toDb(double gain) { return 20.0 * std::log10(gain); }
+
+bool allFinite(const std::vector<double>& v) {
+  return std::all_of(v.begin(), v.end(), [](double x) { return std::isfinite(x); });
+}
+
+TYPED_TEST(ModelFrame, NonFiniteBurstLeavesNoTrace) {
+  // A burst on both channels, starting inside a 256-frame block, against a
+  // twin that never saw it. Every output sample must be finite, the burst's
+  // own block included; half a second after the burst the twins must show
+  // the same level and gain reduction (the burst can only leave a decaying
+  // difference, which by then is far below 0.01 dB).
+  const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+  const int kBlock = 256, n = 188 * kBlock, start = 12000 + 100, window = 12000;
+  std::vector<Burst> cases;
+  for (double value : {nan, inf, -inf})
+    for (int frames : {1, 512})
+      for (Where where : {Where::kMain, Where::kMainExternal, Where::kSidechain})
+        for (bool oversampling : {false, true})
+          for (bool analogue : {false, true}) {
+            // With no state on the main signal's way: the next test.
+            if (where == Where::kMainExternal && !oversampling && !analogue) continue;
+            cases.push_back({value, frames, where, oversampling, analogue});
+          }
+  const std::vector<double> in = program(n);
+  std::vector<double> side = program(n, 1.0);
+  for (double& v : side) v *= sidechainLevel(static_cast<TypeParam*>(nullptr));
+  for (const Burst& c : cases) {
+    auto hit = this->ready(c.oversampling, c.analogue);
+    hit->setStereo(true);
+    hit->setSidechainFilter(0.1f);
+    hit->externalSidechain = c.where != Where::kMain;
+    auto twin = std::make_unique<TypeParam>(*hit);
+    std::vector<double> a = in, b = in, sa = side, sb = side;
+    std::vector<double>& bad = c.where == Where::kSidechain ? sa : a;
+    for (int i = start; i < start + c.frames; ++i) bad[2 * i] = bad[2 * i + 1] = c.value;
+    double grDiff = 0.0, twinGr = 1.0;
+    for (int done = 0; done < n; done += kBlock) {
+      hit->process(a.data() + 2 * done, kBlock, sa.data() + 2 * done);
+      twin->process(b.data() + 2 * done, kBlock, sb.data() + 2 * done);
+      if (done < n - window) continue;
+      grDiff = std::max(grDiff, std::fabs(toDb(hit->gainReduction) - toDb(twin->gainReduction)));
+      twinGr = std::min(twinGr, twin->gainReduction);
+    }
+    EXPECT_TRUE(allFinite(a)) << describe(c);
+    // The gain computer resumes where it was: started again from silence,
+    // it would let the next 50 ms through up to 15 dB louder.
+    const int after = (start + c.frames + kBlock - 1) / kBlock * kBlock;
+    EXPECT_LT(levelDb(a, after, after + 2400) - levelDb(b, after, after + 2400), 0.5) << describe(c);
+    EXPECT_NEAR(levelDb(a, n - window, n), levelDb(b, n - window, n), 0.01) << describe(c);
+    EXPECT_LT(grDiff, 0.01) << describe(c);
+    ASSERT_LT(toDb(twinGr), -3.0) << describe(c);  // the comparison means something
+  }
+}
+
+TYPED_TEST(ModelFrame, NonFiniteSampleThatPassesNoStateStaysAlone) {
+  // External sidechain, no analogue stage, no oversampling: a main sample
+  // meets only the gain on its way out, so nothing holds it and nothing is
+  // looked for. It leaves at its own position; every other sample is the
+  // twin's.
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  auto hit = this->ready(false, false);
+  hit->externalSidechain = true;
+  auto twin = std::make_unique<TypeParam>(*hit);
+  const int n = 4096;
+  std::vector<double> a = program(n), b = a, side = program(n, 1.0);
+  for (double& v : side) v *= sidechainLevel(static_cast<TypeParam*>(nullptr));
+  a[2 * 1000] = nan;
+  b[2 * 1000] = 0.5;
+  for (int done = 0; done < n; done += 512) {
+    hit->process(a.data() + 2 * done, 512, side.data() + 2 * done);
+    twin->process(b.data() + 2 * done, 512, side.data() + 2 * done);
+  }
+  EXPECT_TRUE(std::isnan(a[2 * 1000]));
+  a[2 * 1000] = b[2 * 1000];
+  EXPECT_TRUE(sameBits(a, b));
+}
+
+TYPED_TEST(ModelFrame, OverflowingDetectorIsCaughtLikeANonFiniteSample) {
+  // Finite samples so large that the detector's arithmetic overflows reach
+  // the same guard: the output stays finite and the state usable.
+  for (bool oversampling : {false, true}) {
+    auto m = this->ready(oversampling, false);
+    std::vector<double> block = program(4096);
+    for (int i = 1000; i < 1010; ++i) block[2 * i] = block[2 * i + 1] = 1e300;
+    for (int done = 0; done < 4096; done += 256) m->process(block.data() + 2 * done, 256, block.data());
+    EXPECT_TRUE(allFinite(block)) << oversampling;
+    EXPECT_TRUE(std::isfinite(m->gain) && std::isfinite(m->envelope)) << oversampling;
+  }
+}
