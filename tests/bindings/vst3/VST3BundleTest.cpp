@@ -5,6 +5,7 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -299,6 +300,52 @@ TEST_F(Bundle, BypassAboveOneHalfPassesTheInputThrough) {
     options.changes = {{kBpas, value, 0}};
     const RenderResult r = Render(in, nullptr, options);
     EXPECT_EQ(r.output.channels == in.channels, value > 0.5) << value;
+  }
+}
+
+TEST_F(Bundle, OneNanSampleLeavesEveryModelHealthy) {
+  // Two seconds of noise with one NaN on both channels one second in,
+  // inside a 512-frame block, against the same noise without it: every
+  // output sample stays finite, and half a second later the level is the
+  // clean render's. Each model at its defaults and with every setting at
+  // the middle of its range.
+  const int rate = 48000, n = 2 * rate, bad = rate, window = rate / 2;
+  WavFile clean;
+  clean.sampleRate = rate;
+  clean.channels.assign(2, std::vector<float>(n));
+  std::mt19937 rng(5);
+  std::uniform_real_distribution<float> noise(-0.5f, 0.5f);
+  for (auto& ch : clean.channels)
+    for (float& v : ch) v = noise(rng);
+  WavFile hit = clean;
+  hit.channels[0][bad] = hit.channels[1][bad] = std::nanf("");
+  auto levelDb = [&](const WavFile& w) {
+    double sum = 0.0;
+    for (const auto& ch : w.channels)
+      for (int i = n - window; i < n; ++i) sum += double(ch[i]) * ch[i];
+    return 10.0 * std::log10(sum / (2.0 * window));
+  };
+  for (double model : {0.0, 0.5, 1.0}) {
+    for (bool middle : {false, true}) {
+      RenderOptions options;
+      options.changes = {{1, model, 0}};
+      if (middle) {
+        for (ParamID id : {0, 2, 3, 4, 5, 6, 7, 8, 9}) options.changes.push_back({id, 0.5, 0});
+      }
+      auto render = [&](const WavFile& in) {
+        std::string error;
+        plugin = NewPlugin(&error);
+        EXPECT_TRUE(plugin) << error;
+        return Render(in, nullptr, options).output;
+      };
+      const WavFile a = render(hit), b = render(clean);
+      const std::string what = "model " + std::to_string(model) + (middle ? ", settings at 0.5" : ", defaults");
+      size_t nonFinite = 0;
+      for (const auto& ch : a.channels)
+        nonFinite += static_cast<size_t>(std::count_if(ch.begin(), ch.end(), [](float v) { return !std::isfinite(v); }));
+      EXPECT_EQ(nonFinite, 0u) << what;
+      EXPECT_NEAR(levelDb(a), levelDb(b), 0.01) << what;
+    }
   }
 }
 
