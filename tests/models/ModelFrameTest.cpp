@@ -255,6 +255,28 @@ TYPED_TEST(ModelFrame, ExternalSidechainAndItsHighPass) {
   }
 }
 
+TYPED_TEST(ModelFrame, SidechainFilterActsOnTheInternalDetector) {
+  // A loud 40 Hz tone with the internal detector at the host rate: at its
+  // maximum (300 Hz) the high-pass takes 17.6 dB off the tone before the
+  // detector, so the model compresses far less than with the filter off.
+  // (Oversampled, the detector also sees the tone's zero-stuffing images,
+  // which the filter passes.)
+  const int n = 48000;
+  std::vector<double> tone(2 * n);
+  for (int i = 0; i < n; ++i) tone[2 * i] = tone[2 * i + 1] = 0.5 * std::sin(2 * kPi * 40.0 * i / 48000.0);
+  double reductionDb[2];
+  for (int filtered = 0; filtered < 2; ++filtered) {
+    auto m = this->ready(false, false);
+    m->setSidechainFilter(filtered ? 1.0f : 0.0f);
+    std::vector<double> block = tone;
+    m->process(block.data(), n - 4800, block.data());
+    m->process(block.data() + 2 * (n - 4800), 4800, block.data());  // the last 100 ms
+    reductionDb[filtered] = -20.0 * std::log10(m->gainReduction);
+  }
+  EXPECT_GT(reductionDb[0], 12.0);
+  EXPECT_LT(reductionDb[1], reductionDb[0] - 10.0);
+}
+
 TYPED_TEST(ModelFrame, SidechainHighPassCutoffFollowsTheWorkingRate) {
   auto m = this->ready(false, false);
   m->setSidechainFilter(0.5f);
