@@ -130,6 +130,26 @@ TEST(AnalogueBlock, LowPeakOnlyWhereEnabled) {
   EXPECT_NEAR(std::abs(fet->lowPeak.Response(0.0)), 1.0, 1e-12);
 }
 
+TEST(AnalogueBlock, LowPeakLiftsA75HzToneBy0Point8Db) {
+  // A small steady tone at the section's centre: the FET and OPTO stages
+  // run the section and give it +0.8 dB over the VCA stage, which does not.
+  // The saturator's terms at this level stay far below 0.01 dB.
+  const int rate = 48000, n = 2 * rate;
+  auto rmsDb = [&](analogue_block& a) {
+    std::vector<double> block(2 * n);
+    for (int i = 0; i < n; ++i) block[2 * i] = block[2 * i + 1] = 0.01 * std::sin(2 * kPi * 75.0 * i / rate);
+    a.process(block.data(), n);
+    double sum = 0.0;
+    for (int i = 2 * rate; i < 2 * n; ++i) sum += block[i] * block[i];  // the last second
+    return 10.0 * std::log10(sum / (2 * rate));
+  };
+  for (int type : {1, 2}) {
+    auto vca = make(rate, false, 0);
+    auto lifted = make(rate, true, type);
+    EXPECT_NEAR(rmsDb(*lifted) - rmsDb(*vca), 0.8, 0.02) << type;
+  }
+}
+
 TEST(AnalogueBlock, ComponentValuesAndTheirUseByModelType) {
   // Two inits within the same second of the clock draw the same values.
   std::unique_ptr<analogue_block> vca, fet, other;
