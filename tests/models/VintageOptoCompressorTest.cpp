@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "MakeModel.h"
 #include "models/VintageOptoCompressor.h"
@@ -11,6 +12,7 @@
 namespace {
 
 constexpr auto make = &makeModel<VintageOptoCompressor>;
+constexpr double kPi = 3.14159265358979323846;
 
 double singleStepCoef(double rateTimesSeconds) {
   const float e = static_cast<float>(-1.0 / rateTimesSeconds);
@@ -29,6 +31,31 @@ TEST(OptoCompressor, TimeConstantsAndShelfFollowTheWorkingRate) {
     EXPECT_NEAR(std::abs(m->detectorShelf.Response(1000.0 / rate)), std::pow(10.0, 3.0 / 20.0), 1e-12);
     EXPECT_NEAR(std::abs(m->detectorShelf.Response(0.5)), std::pow(10.0, 6.0 / 20.0), 1e-12);
   }
+}
+
+TEST(OptoCompressor, ShelfLiftsTheExternalSidechainToo) {
+  // The detector's +6 dB treble shelf acts on the external sidechain as on
+  // the internal detector: a 12 kHz key compresses as hard as a 400 Hz key
+  // of about twice its level (the shelf's lift between the two), and far
+  // harder than a 400 Hz key of the same level.
+  const int rate = 48000, n = rate;
+  auto reductionDb = [&](double freq, double level) {
+    auto m = make(rate, false);
+    m->threshold = 0.05;
+    m->externalSidechain = true;
+    std::vector<double> main(2 * n, 0.0), side(2 * n);
+    for (int i = 0; i < n; ++i) side[2 * i] = side[2 * i + 1] = level * std::sin(2 * kPi * freq * i / rate);
+    m->process(main.data(), n - 4800, side.data());
+    m->process(main.data(), 4800, side.data() + 2 * (n - 4800));  // the last 100 ms
+    return -20.0 * std::log10(m->gainReduction);
+  };
+  auto probe = make(rate, false);
+  const Dsp::BiquadHighShelf<1>& shelf = probe->detectorShelf;
+  const double lift = std::abs(shelf.Response(12000.0 / rate)) / std::abs(shelf.Response(400.0 / rate));
+  ASSERT_GT(20.0 * std::log10(lift), 4.0);
+  const double treble = reductionDb(12000.0, 0.02);
+  EXPECT_NEAR(treble, reductionDb(400.0, 0.02 * lift), 0.5);
+  EXPECT_GT(treble, reductionDb(400.0, 0.02) + 3.0);
 }
 
 TEST(OptoCompressor, CurveOnTheEnvelopeItself) {
@@ -65,7 +92,7 @@ TEST(OptoCompressor, DetectorScale) {
 TEST(OptoCompressor, TwoStageRelease) {
   // A burst, then silence, one frame per call so the state can be watched.
   auto m = make(48000, false);
-  m->threshold = 0.01;
+  m->threshold = 0.05;
   for (int i = 0; i < 480; ++i) {
     double loud[2] = {0.5, 0.5};
     m->compress(loud, loud, 1);
