@@ -79,6 +79,25 @@ TEST(VCACompressor, FeedForwardRmsDetector) {
   EXPECT_DOUBLE_EQ(m->envelope, 0.4 * 1.41);  // |mean of the sidechain pair|
 }
 
+TEST(VCACompressor, LevelEqualToEnvelopeReleases) {
+  // The mean square held (its coefficient 1) and the envelope at exactly
+  // the level it gives. Either coefficient would leave the envelope there
+  // but for rounding, so the attack coefficient is made unusable: a NaN
+  // that would show in the envelope if the equal level took it.
+  auto m = make(48000, false);
+  m->threshold = 0.1;
+  m->ratio = 4.0;
+  m->rmsCoef = 1.0;
+  m->meanSquare = 0.09;
+  const double level = std::sqrt(0.09) * 1.41;
+  m->envelope = level;
+  m->attackCoef = std::nan("");
+  m->releaseCoef = 0.5;
+  double frame[2] = {0.3, 0.3};
+  m->compress(frame, frame, 1);
+  EXPECT_EQ(m->envelope, level);
+}
+
 TEST(VCACompressor, SilenceReturnsToUnityGain) {
   auto m = make(48000, false);
   m->threshold = 0.001f;
