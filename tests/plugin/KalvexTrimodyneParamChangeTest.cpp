@@ -229,15 +229,17 @@ TEST(ModelChange, ResetsButSendsNoTimesAndTellsTheHostNothing) {
 // ---- Reset ----
 
 TEST(Reset, TruncatesTheRateAndReappliesOversampling) {
+  // Not the models' rate before their first init (44100), so that each
+  // model shows it was set up.
   for (double os : {0.0, 1.0}) {
     PlugProbe plug;
     plug.GetParam(kOversampling)->Set(os);
-    plug.SetSampleRate(44100.75);
+    plug.SetSampleRate(96000.75);
     plug.Reset();
-    EXPECT_EQ(plug.SampleRate(), 44100);
-    EXPECT_EQ(plug.FET().sampleRate, 44100);
-    EXPECT_EQ(plug.VCA().sampleRate, 44100);
-    EXPECT_EQ(plug.Opto().sampleRate, 44100);
+    EXPECT_EQ(plug.SampleRate(), 96000);
+    EXPECT_EQ(plug.FET().sampleRate, 96000);
+    EXPECT_EQ(plug.VCA().sampleRate, 96000);
+    EXPECT_EQ(plug.Opto().sampleRate, 96000);
     EXPECT_EQ(plug.VCA().oversampling, os != 0.0);
     EXPECT_EQ(plug.FET().oversampling, os != 0.0);
     EXPECT_EQ(plug.Opto().oversampling, os != 0.0);

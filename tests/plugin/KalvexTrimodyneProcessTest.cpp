@@ -205,15 +205,17 @@ TEST_F(PlainPath, GainsAreExponentialsOfTheirDecibels) {
     EXPECT_EQ(plug.ControlValue(PlugProbe::kGR), 1.0);
   }
   // At 0 dB both factors are exactly 1: only the two 1e-24 offsets (the
-  // core's and the VCA model's) remain.
+  // core's and the VCA model's) remain, on either channel.
   plug.Change(kInputGain, 0.0);
   plug.Change(kOutputGain, 0.0);
-  Block b(1);
-  b.in[0] = {0.0};
-  b.in[1] = {0.5};
+  Block b(2);
+  b.in[0] = {0.0, 0.5};
+  b.in[1] = {0.5, 0.0};
   b.Run(plug);
   EXPECT_EQ(b.out[0][0], 1e-24 + 1e-24);
   EXPECT_EQ(b.out[1][0], 0.5);
+  EXPECT_EQ(b.out[0][1], 0.5);
+  EXPECT_EQ(b.out[1][1], 1e-24 + 1e-24);
 }
 
 TEST_F(PlainPath, PeaksArePositiveAndIgnoreNaN) {

@@ -7,10 +7,13 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "FakeWindow.h"
 #include "VST3Host.h"
 #include "VST3TestPlug.h"
+#include "iplug/graphics/IControl.h"
+#include "iplug/graphics/IGraphics.h"
 #include "iplug/vst3/IPlugVST3View.h"
 #include "vst3/vst3strings.h"
 
@@ -607,6 +610,47 @@ TEST_F(IPlugVST3Test, SetStateRestoresValuesAndBypassUntilTheNextSetup) {
   EXPECT_EQ(host.GetState(), bytes);
   ASSERT_EQ(host.Setup(kSample64), kResultOk);
   EXPECT_FALSE(host->IsBypassed());
+}
+
+TEST_F(IPlugVST3Test, TheEditorShowsWhatTheHostSetsByEveryRoad) {
+  // Automation, a restored state and the preset parameter each move the
+  // editor's controls, not only the parameters: a switch has no other way
+  // to learn of it.
+  struct Shown : IControl {
+    using IControl::IControl;
+    bool Draw(IGraphics*) override { return true; }
+  };
+  IGraphics* gui = host->GetGUI();
+  ASSERT_NE(gui, nullptr);
+  std::vector<const IControl*> shown;
+  for (int i = 0; i < kNumParams; ++i) shown.push_back(gui->GetControl(gui->AttachControl(new Shown(host.get(), IRECT(), i))));
+  ASSERT_EQ(host.Setup(kSample64), kResultOk);
+  host.ActivateBuses(false);
+
+  kt::vst3host::ParameterChanges changes;
+  AddPoints(changes, kOversampling, {{0, 0.0}});
+  AddPoints(changes, kInputGain, {{0, 0.25}});
+  HostBlock<double> block(16);
+  ASSERT_EQ(host.Process(block, &changes), kResultOk);
+  EXPECT_EQ(shown[kOversampling]->GetValue(), 0.0);
+  EXPECT_EQ(shown[kInputGain]->GetValue(), 0.25);
+
+  std::vector<uint8> bytes = DefaultBlock();  // oversampling on
+  const std::vector<uint8> gain = LE(-15.0);  // (60 - 15) / 90 of the range
+  std::copy(gain.begin(), gain.end(), bytes.begin());
+  bytes.insert(bytes.end(), {0, 0, 0, 0});
+  ASSERT_EQ(host.SetState(bytes), kResultOk);
+  EXPECT_EQ(shown[kOversampling]->GetValue(), 1.0);
+  EXPECT_DOUBLE_EQ(shown[kInputGain]->GetValue(), 0.5);
+
+  kt::vst3host::ParameterChanges again;
+  AddPoints(again, kOversampling, {{0, 0.0}});
+  ASSERT_EQ(host.Process(block, &again), kResultOk);
+  kt::vst3host::ParameterChanges preset;
+  AddPoints(preset, kPrst, {{0, 0.0}});
+  ASSERT_EQ(host.Process(block, &preset), kResultOk);
+  EXPECT_EQ(shown[kOversampling]->GetValue(), 1.0);
+  EXPECT_DOUBLE_EQ(shown[kInputGain]->GetValue(), 60.0 / 90.0);  // 0 dB
 }
 
 TEST_F(IPlugVST3Test, SetStateWithoutTheBypassWordRestoresValuesAndAnswersFalse) {
