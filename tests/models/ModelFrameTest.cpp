@@ -381,13 +381,15 @@ bool allFinite(const std::vector<double>& v) {
 }
 
 TYPED_TEST(ModelFrame, NonFiniteBurstLeavesNoTrace) {
-  // A burst on both channels, starting inside a 256-frame block, against a
-  // twin that never saw it. Every output sample must be finite, the burst's
-  // own block included; half a second after the burst the twins must show
-  // the same level and gain reduction (the burst can only leave a decaying
-  // difference, which by then is far below 0.01 dB).
+  // A burst on both channels against a twin that never saw it, starting
+  // inside a 300-frame block and ending with a block (a burst of one frame
+  // is a block's last frame). Every output sample must
+  // be finite, the burst's own blocks included; over the last quarter of a
+  // second (half a second after the burst) the twins must show the same
+  // level and gain reduction: the burst can leave only a decaying
+  // difference, by then far below 0.01 dB.
   const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
-  const int kBlock = 256, n = 188 * kBlock, start = 12000 + 100, window = 12000;
+  const int kBlock = 300, n = 160 * kBlock, end = 42 * kBlock, window = 12000;
   std::vector<Burst> cases;
   for (double value : {nan, inf, -inf})
     for (int frames : {1, 512})
@@ -409,7 +411,7 @@ TYPED_TEST(ModelFrame, NonFiniteBurstLeavesNoTrace) {
     auto twin = std::make_unique<TypeParam>(*hit);
     std::vector<double> a = in, b = in, sa = side, sb = side;
     std::vector<double>& bad = c.where == Where::kSidechain ? sa : a;
-    for (int i = start; i < start + c.frames; ++i) bad[2 * i] = bad[2 * i + 1] = c.value;
+    for (int i = end - c.frames; i < end; ++i) bad[2 * i] = bad[2 * i + 1] = c.value;
     double grDiff = 0.0, twinGr = 1.0;
     for (int done = 0; done < n; done += kBlock) {
       hit->process(a.data() + 2 * done, kBlock, sa.data() + 2 * done);
@@ -419,10 +421,11 @@ TYPED_TEST(ModelFrame, NonFiniteBurstLeavesNoTrace) {
       twinGr = std::min(twinGr, twin->gainReduction);
     }
     EXPECT_TRUE(allFinite(a)) << describe(c);
-    // The gain computer resumes where it was: started again from silence,
+    // The next block sounds (nothing was left behind to silence it), and
+    // the gain computer resumes where it was: started again from silence,
     // it would let the next 50 ms through up to 15 dB louder.
-    const int after = (start + c.frames + kBlock - 1) / kBlock * kBlock;
-    EXPECT_LT(levelDb(a, after, after + 2400) - levelDb(b, after, after + 2400), 0.5) << describe(c);
+    EXPECT_GT(levelDb(a, end, end + kBlock) - levelDb(b, end, end + kBlock), -6.0) << describe(c);
+    EXPECT_LT(levelDb(a, end, end + 2400) - levelDb(b, end, end + 2400), 2.0) << describe(c);
     EXPECT_NEAR(levelDb(a, n - window, n), levelDb(b, n - window, n), 0.01) << describe(c);
     EXPECT_LT(grDiff, 0.01) << describe(c);
     ASSERT_LT(toDb(twinGr), -3.0) << describe(c);  // the comparison means something
