@@ -383,11 +383,11 @@ bool allFinite(const std::vector<double>& v) {
 TYPED_TEST(ModelFrame, NonFiniteBurstLeavesNoTrace) {
   // A burst on both channels against a twin that never saw it, starting
   // inside a 300-frame block and ending with a block (a burst of one frame
-  // is a block's last frame). Every output sample must
-  // be finite, the burst's own blocks included; over the last quarter of a
-  // second (half a second after the burst) the twins must show the same
-  // level and gain reduction: the burst can leave only a decaying
-  // difference, by then far below 0.01 dB.
+  // is a block's last frame). Every output sample must be finite, the
+  // burst's own blocks included; over the last quarter of a second (half a
+  // second after the burst) the twins must show the same level and gain
+  // reduction: the burst can leave only a decaying difference, by then far
+  // below 0.01 dB.
   const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
   const int kBlock = 300, n = 160 * kBlock, end = 42 * kBlock, window = 12000;
   std::vector<Burst> cases;
