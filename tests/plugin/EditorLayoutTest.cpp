@@ -202,6 +202,14 @@ TEST_F(EditorLayout, TheMetersTakeEachBlocksReadings) {
   const double gr = C(26)->GetValue();
   EXPECT_LT(gr, 0.5);
   EXPECT_EQ(gr, static_cast<double>(static_cast<float>(gr))) << "single precision";
+  // Repainted, then one more block with the same readings: the meters must
+  // still be drawn again (their ballistics move once per drawn frame).
+  for (int i = 0; i < G().NControls(); ++i) {
+    C(i)->SetClean();
+    C(i)->SetClean();
+    ASSERT_FALSE(C(i)->IsDirty()) << i;
+  }
+  plug->Process(0.5);
   for (int i = 0; i < G().NControls(); ++i) EXPECT_TRUE(C(i)->IsDirty()) << "every block flags all controls";
 }
 
