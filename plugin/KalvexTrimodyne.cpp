@@ -63,22 +63,6 @@ inline void ForEachFrameWithPeaks(int nFrames, double& peakL, double& peakR, Fra
   peakR = Peak(evenR, oddR);
 }
 
-// Re-declares a time parameter with a range, keeping the knob position.
-void Rerange(IParam* p, const char* name, const TimeRange& range) {
-  const double value = p->Value();
-  const double position = p->GetNormalized();
-  const bool sameRange = p->GetMin() == range.min && p->GetMax() == range.max && p->GetShape() == 1.0;
-  p->InitDouble(name, range.min, range.min, range.max, range.step, "ms", "", 1.0);
-  // Re-deriving the value from its position under the same range can move it
-  // in the last bits; keeping it makes a restore or a repeated choice of the
-  // same model bring back exactly what was there.
-  if (sameRange) {
-    p->Set(value);
-  } else {
-    p->SetNormalized(position);
-  }
-}
-
 }  // namespace
 
 KalvexTrimodyne::KalvexTrimodyne(IPlugInstanceInfo instanceInfo)
@@ -302,11 +286,8 @@ void KalvexTrimodyne::ChangeModel() {
 
 void KalvexTrimodyne::SetTimeRange(int model, int paramIdx) {
   if (model != kModelVCA && model != kModelFET) return;
-  if (paramIdx == kAttack) {
-    Rerange(GetParam(kAttack), "Attack", kAttackRange[model]);
-  } else if (paramIdx == kRelease) {
-    Rerange(GetParam(kRelease), "Release", kReleaseRange[model]);
-  }
+  const TimeRange& range = paramIdx == kAttack ? kAttackRange[model] : kReleaseRange[model];
+  GetParam(paramIdx)->Rerange(range.min, range.max, range.step, range.min, 1.0);
 }
 
 void KalvexTrimodyne::GrayOutModelKnobs(bool gray) {
