@@ -241,7 +241,10 @@ void IParam::GetDisplayForHost(double value, bool normalized, char* buf, int buf
   if (mNegateDisplay) v = -v;
   const int precision = n.mDisplayPrecision;
   if (precision == 0) {
-    std::snprintf(buf, static_cast<size_t>(bufSize), "%d", TruncToInt(v));
+    // The nearest whole number, as the decimals of the other precisions
+    // round: a ratio of 10.7 runs as 10.7 and reads "11". Through an int, so
+    // that nothing shows as "-0".
+    std::snprintf(buf, static_cast<size_t>(bufSize), "%d", TruncToInt(std::round(v)));
   } else {
     std::snprintf(buf, static_cast<size_t>(bufSize), "%.*f", precision, v);
   }

@@ -115,8 +115,8 @@ class IParam {
   // The current value as shown: its display text (for the integer part of
   // the value) when it has one and withDisplayText is set, else the number
   // (negated when the display is negated) with "%.*f" at the display
-  // precision, or as a whole number when the precision is 0. Writes at most
-  // bufSize bytes, always terminated.
+  // precision, or as the nearest whole number when the precision is 0.
+  // Writes at most bufSize bytes, always terminated.
   void GetDisplayForHost(char* buf, int bufSize, bool withDisplayText = true) const {
     GetDisplayForHost(Value(), false, buf, bufSize, withDisplayText);
   }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <utility>
 
 #include "TestPlug.h"
 
@@ -191,8 +192,14 @@ TEST(IParam, DisplayTexts) {
       {kInputGain, 0.04, "0.0"},
       {kAttack, 0.41, "0.41"},
       {kRelease, 1000.0, "1000.0"},
-      {kRatio, 9.7, "9"},            // precision 0: the whole number, truncated
-      {kSidechainFilter, 260, "260"},
+      {kAttack, 0.414, "0.41"},
+      {kAttack, 0.416, "0.42"},
+      // Precision 0: the nearest whole number, as the models run it.
+      {kRatio, 10.7, "11"},
+      {kRatio, 10.2, "10"},
+      {kRatio, 20.0, "20"},
+      {kSidechainFilter, 259.9, "260"},
+      {kSidechainFilter, 254.4, "254"},
       {kModelType, 1.0, "FET"},
       {kModelType, 1.7, "FET"},      // display text of the integer part
       {kModelType, 2.0, "OPTO"},
@@ -224,6 +231,14 @@ TEST(IParam, DisplayTexts) {
   negated.NegateDisplay();
   EXPECT_EQ(Display(negated), "-3.0");
   EXPECT_EQ(negated.Value(), 3.0);
+
+  // Whole numbers below zero round away from it, and nothing shows as "-0".
+  IParam steps;
+  steps.InitDouble("Steps", 0, -10, 10, 1);
+  for (const auto& [value, text] : {std::pair<double, const char*>{-3.6, "-4"}, {-3.4, "-3"}, {-0.4, "0"}}) {
+    steps.Set(value);
+    EXPECT_EQ(Display(steps), text) << value;
+  }
 }
 
 TEST(IParam, SetClampsAndKeepsNumbers) {
