@@ -205,9 +205,13 @@ double IParam::GetNormalized() const {
   return n.Normalized(n.mValue);
 }
 
-double IParam::GetNormalized(double nonNormalizedValue) const { return Load().Normalized(nonNormalizedValue); }
+double IParam::GetNormalized(double nonNormalizedValue) const {
+  return Load().Normalized(nonNormalizedValue);
+}
 
-double IParam::GetNonNormalized(double normalizedValue) const { return Load().NonNormalized(normalizedValue); }
+double IParam::GetNonNormalized(double normalizedValue) const {
+  return Load().NonNormalized(normalizedValue);
+}
 
 const char* IParam::GetLabelForHost() const {
   return GetDisplayText(Int()) ? "" : mLabel.c_str();
