@@ -119,6 +119,50 @@ TEST_F(KalvexTrimodyneRTASTest, BypassAutomationLeavesThePlugInAloneModelTypeCha
   EXPECT_EQ(ValueAt(chunk, kReleaseOffset), 100.0);
 }
 
+// Chunks of inserts of each history, restored into a fresh insert (whose
+// construction ranges stay until the user picks a model) and into one that
+// runs VCA: the times come back at the writer's knob positions, and chunks
+// written under FET's ranges come back byte for byte. Never changed, Attack
+// 0.5 ms and Release 600 ms are the positions the VCA model ran as 23.75 ms
+// and 2797 ms.
+TEST_F(KalvexTrimodyneRTASTest, ChunksOfEveryModelHistoryKeepTheTimesAtTheirPositions) {
+  const struct {
+    const char* what;
+    std::vector<int> models;
+    double attack, release;
+  } cases[] = {
+      {"never changed", {}, 0.5, 600},
+      {"FET", {1}, 0.41, 1000},
+      {"OPTO after FET", {1, 2}, 0.41, 60},
+  };
+  for (const auto& c : cases) {
+    for (const bool readerRunsVCA : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (readerRunsVCA ? " into VCA" : " into a fresh insert"));
+      Insert(5);
+      for (int model : c.models) ASSERT_EQ(process->AutomatePlain(3, model), kNoErr);
+      ASSERT_EQ(process->AutomatePlain(6, c.attack), kNoErr);
+      ASSERT_EQ(process->AutomatePlain(7, c.release), kNoErr);
+      const std::vector<uint8_t> saved = Chunk();
+      ASSERT_EQ(ValueAt(saved, kAttackOffset), c.attack);
+      ASSERT_EQ(ValueAt(saved, kReleaseOffset), c.release);
+
+      Insert(5);
+      if (readerRunsVCA) {
+        ASSERT_EQ(process->AutomatePlain(3, 0), kNoErr);
+      }
+      ASSERT_EQ(process->RestoreChunk(kKxTm, saved), kNoErr);
+      const std::vector<uint8_t> restored = Chunk();
+      if (c.models.empty()) {
+        EXPECT_EQ(ValueAt(restored, 56 + 8), 0.0);
+        EXPECT_NEAR(ValueAt(restored, kAttackOffset), 1.0 + 29.0 * std::sqrt(0.48 / 0.78), 1e-12);
+        EXPECT_NEAR(ValueAt(restored, kReleaseOffset), 100.0 + 3900.0 * std::sqrt(550.0 / 1150.0), 1e-9);
+      } else {
+        EXPECT_EQ(restored, saved);
+      }
+    }
+  }
+}
+
 TEST_F(KalvexTrimodyneRTASTest, MasterBypassPassesTheMainInputsThrough) {
   const Channels main = {Sine(1500, 0.7, 0.05), Sine(1500, 0.3, 0.11), Sine(1500, 0.5, 0.07)};
   const std::vector<float> key = Sine(1500, 0.9, 0.013);
