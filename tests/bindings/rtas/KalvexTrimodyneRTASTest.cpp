@@ -163,6 +163,44 @@ TEST_F(KalvexTrimodyneRTASTest, ChunksOfEveryModelHistoryKeepTheTimesAtTheirPosi
   }
 }
 
+// The "Attack" and "Release" controls keep the ranges of the insert
+// (0.02 to 0.8 ms, 50 to 1200 ms); under VCA (1 to 30 ms, 100 to 4000 ms)
+// they stand for the same knob positions: automation covers the whole VCA
+// range, and a restored chunk shows its times at their positions.
+TEST_F(KalvexTrimodyneRTASTest, AttackAndReleaseControlsCoverTheVCARanges) {
+  Insert(5);
+  ASSERT_EQ(process->AutomatePlain(3, 0), kNoErr);  // VCA
+  const struct {
+    int32_t control;
+    double value;  // normalised control value
+    int offset;
+    double plain;
+  } automation[] = {
+      {6, 0.0, kAttackOffset, 1.0},    {6, 1.0, kAttackOffset, 30.0},    {6, 0.5, kAttackOffset, 15.5},
+      {7, 0.0, kReleaseOffset, 100.0}, {7, 1.0, kReleaseOffset, 4000.0},
+  };
+  for (const auto& a : automation) {
+    ASSERT_EQ(process->Automate(a.control, a.value), kNoErr);
+    EXPECT_NEAR(ValueAt(Chunk(), a.offset), a.plain, 1e-12) << a.control << " at " << a.value;
+  }
+
+  std::vector<uint8_t> chunk = Chunk();
+  ByteChunk::StoreLittleEndian(15.5, chunk.data() + kAttackOffset);
+  ByteChunk::StoreLittleEndian(2000.0, chunk.data() + kReleaseOffset);
+  Insert(5);
+  ASSERT_EQ(process->RestoreChunk(kKxTm, chunk), kNoErr);
+  double attack = 0.0, release = 0.0;
+  ASSERT_EQ(process->GetValue(6, &attack), kNoErr);
+  ASSERT_EQ(process->GetValue(7, &release), kNoErr);
+  EXPECT_NEAR(attack, (15.5 - 1.0) / 29.0, 1e-12);
+  EXPECT_NEAR(release, (2000.0 - 100.0) / 3900.0, 1e-12);
+  double plain = 0.0;
+  ASSERT_EQ(process->GetPlain(6, &plain), kNoErr);
+  EXPECT_NEAR(plain, 0.41, 1e-12);  // the same place in the control's own range
+  // The chunk written back is the one restored.
+  EXPECT_EQ(Chunk(), chunk);
+}
+
 TEST_F(KalvexTrimodyneRTASTest, MasterBypassPassesTheMainInputsThrough) {
   const Channels main = {Sine(1500, 0.7, 0.05), Sine(1500, 0.3, 0.11), Sine(1500, 0.5, 0.07)};
   const std::vector<float> key = Sine(1500, 0.9, 0.013);
