@@ -226,7 +226,10 @@ tresult PLUGIN_API IPlugVST3::process(ProcessData* data) {
   const int32 sampleSize = processSetup().symbolicSampleSize;
   if (mHostBuffers.take(data, sampleSize, audioInputs(), audioOutputs()) != kResultOk) return kInvalidArgument;
   const int nFrames = mHostBuffers.numSamples();
-  if (nFrames == 0 || mHostBuffers.connectedChannels(kOutput, 0) == 0) return kResultOk;
+  // Without output buffers (the bus off, or none handed in) the plug-in
+  // still runs, into the framework's scratch buffers: its detectors, meters
+  // and stereo detection follow the input all the same.
+  if (nFrames == 0) return kResultOk;
   if (sampleSize == kSample64) {
     AttachAndRun<double>(nFrames);
   } else {

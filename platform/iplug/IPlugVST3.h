@@ -84,8 +84,9 @@ class IPlugVST3 : public IPlugBase, public Steinberg::Vst::SingleComponentEffect
   Steinberg::tresult PLUGIN_API setupProcessing(Steinberg::Vst::ProcessSetup* setup) override;
   Steinberg::tresult PLUGIN_API setActive(Steinberg::TBool state) override;
   // Parameter changes (the last point of each queue), then the audio:
-  // ProcessDoubleReplacing, or the inputs copied through while bypassed. A
-  // call of 0 frames, or one that gives no output buffer, only applies the
+  // ProcessDoubleReplacing, or the inputs copied through while bypassed.
+  // Outputs the host does not hand in (the bus off, no buffers) go to the
+  // framework's scratch buffers; a call of 0 frames only applies the
   // parameter changes. kInvalidArgument for a null data and (after the
   // parameter changes) for audio the set-up did not announce: a negative
   // frame or bus count, another sample size.
