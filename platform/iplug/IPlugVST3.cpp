@@ -405,8 +405,11 @@ tresult PLUGIN_API IPlugVST3::setParamNormalized(ParamID id, ParamValue value) {
   IParam* p = PlugParam(id);
   if (!p) return kResultFalse;
   if (std::isnan(value)) return kInvalidArgument;
-  // No lock, no OnParamChange: the plug-in takes the value from the next
-  // processing call's parameter changes.
+  // No OnParamChange: the plug-in takes the value from the next processing
+  // call's parameter changes. The mutex only serialises the store with the
+  // plug-in's own writes (a re-range among them), which the parameter's
+  // lock-free readers rely on.
+  WDL_MutexLock lock(&mMutex);
   p->SetNormalized(value);
   return kResultOk;
 }

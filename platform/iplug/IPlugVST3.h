@@ -22,7 +22,8 @@
 // Threads: process, getState and setState hold the plug-in mutex for their
 // whole work (parameter changes from the host reach OnParamChange on the
 // audio thread, inside process); setupProcessing holds none itself (Reset
-// takes it); the parameter value calls take no lock.
+// takes it); setParamNormalized holds it for its store only (parameter
+// writers are serialised), the other parameter value calls take no lock.
 #pragma once
 
 #include <atomic>
