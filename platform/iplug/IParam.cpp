@@ -85,6 +85,16 @@ void IParam::Publish(const Numbers& n) {
   mCopies[(version + 1) & 1u].Store(n);
 }
 
+void IParam::Numbers::SetRange(double minVal, double maxVal, double step, double defaultValue,
+                               double shape) {
+  mMin = minVal;
+  mMax = std::max(maxVal, minVal + step);
+  mStep = step;
+  mDefault = defaultValue;
+  mDisplayPrecision = PrecisionOfStep(step);
+  if (shape != 0.0) mShape = shape;
+}
+
 double IParam::Numbers::Normalized(double plainValue) const {
   if (!(mMax > mMin)) return 0.0;
   double v = std::isnan(plainValue) ? mMin : plainValue;
@@ -138,13 +148,8 @@ void IParam::InitDouble(const char* name, double defaultValue, double minVal, do
   AssignIfChanged(mLabel, label);
   AssignIfChanged(mGroup, group);
   Numbers n = Load();
+  n.SetRange(minVal, maxVal, step, defaultValue, shape);
   n.mValue = defaultValue;
-  n.mMin = minVal;
-  n.mMax = std::max(maxVal, minVal + step);
-  n.mStep = step;
-  n.mDefault = defaultValue;
-  n.mDisplayPrecision = PrecisionOfStep(step);
-  if (shape != 0.0) n.mShape = shape;
   Publish(n);
 }
 
@@ -158,12 +163,7 @@ void IParam::SetShape(double shape) {
 void IParam::Rerange(double minVal, double maxVal, double step, double defaultValue, double shape) {
   const Numbers old = Load();
   Numbers n = old;
-  n.mMin = minVal;
-  n.mMax = std::max(maxVal, minVal + step);
-  n.mStep = step;
-  n.mDefault = defaultValue;
-  n.mDisplayPrecision = PrecisionOfStep(step);
-  if (shape != 0.0) n.mShape = shape;
+  n.SetRange(minVal, maxVal, step, defaultValue, shape);
   // Re-deriving the value from its position under the same range can move
   // it in the last bits; keeping it gives back exactly what was there.
   const bool sameRange = n.mMin == old.mMin && n.mMax == old.mMax && n.mShape == old.mShape;

@@ -135,6 +135,9 @@ class IParam {
     double mShape = 1.0;
     int mDisplayPrecision = 0;
 
+    // Range, step (with the display precision) and default as InitDouble
+    // declares them; the value is left as it is.
+    void SetRange(double minVal, double maxVal, double step, double defaultValue, double shape);
     double Normalized(double plainValue) const;
     double NonNormalized(double normalizedValue) const;
     // What SetNormalized stores for n.
