@@ -11,7 +11,7 @@
 
 #include "PlugProbe.h"
 #include "controls/kxKnob.h"
-#include "iplug/IGraphics.h"
+#include "iplug/graphics/IGraphics.h"
 #include "plugin/MakePlug.h"
 
 namespace {
