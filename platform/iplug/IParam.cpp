@@ -231,11 +231,21 @@ const char* IParam::GetDisplayTextAtIdx(int idx, int* pValue) const {
   return entry.second.c_str();
 }
 
+void IParam::GetDisplayForHost(char* buf, int bufSize, bool withDisplayText) const {
+  const Numbers n = Load();
+  Display(n, n.mValue, buf, bufSize, withDisplayText);
+}
+
 void IParam::GetDisplayForHost(double value, bool normalized, char* buf, int bufSize,
                                bool withDisplayText) const {
-  if (!buf || bufSize <= 0) return;
   const Numbers n = Load();
-  double v = normalized ? n.NonNormalized(value) : value;
+  Display(n, normalized ? n.NonNormalized(value) : value, buf, bufSize, withDisplayText);
+}
+
+void IParam::Display(const Numbers& n, double plainValue, char* buf, int bufSize,
+                     bool withDisplayText) const {
+  if (!buf || bufSize <= 0) return;
+  double v = plainValue;
   if (withDisplayText) {
     if (const char* text = GetDisplayText(TruncToInt(v))) {
       std::snprintf(buf, static_cast<size_t>(bufSize), "%s", text);

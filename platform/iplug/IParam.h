@@ -117,9 +117,7 @@ class IParam {
   // (negated when the display is negated) with "%.*f" at the display
   // precision, or as the nearest whole number when the precision is 0.
   // Writes at most bufSize bytes, always terminated.
-  void GetDisplayForHost(char* buf, int bufSize, bool withDisplayText = true) const {
-    GetDisplayForHost(Value(), false, buf, bufSize, withDisplayText);
-  }
+  void GetDisplayForHost(char* buf, int bufSize, bool withDisplayText = true) const;
   // The same for a given value, plain or normalised.
   void GetDisplayForHost(double value, bool normalized, char* buf, int bufSize,
                          bool withDisplayText = true) const;
@@ -158,6 +156,9 @@ class IParam {
   };
 
   static void AssignIfChanged(std::string& dst, const char* src);
+  // plainValue as shown under the numbers n (one set, so that value and
+  // precision belong together).
+  void Display(const Numbers& n, double plainValue, char* buf, int bufSize, bool withDisplayText) const;
   // A consistent set: the copy the version names, read again when a writer
   // changed it meanwhile.
   Numbers Load() const;
