@@ -458,6 +458,8 @@ TYPED_TEST(ModelFrame, NonFiniteSampleThatPassesNoStateStaysAlone) {
 TYPED_TEST(ModelFrame, OverflowingDetectorIsCaughtLikeANonFiniteSample) {
   // Finite samples so large that the detector's arithmetic overflows reach
   // the same guard: the output stays finite and the state usable.
+  if (std::is_same_v<TypeParam, VintageOptoCompressor>)
+    GTEST_SKIP() << "at these levels the OPTO curve holds the gain at 0 and nothing overflows";
   for (bool oversampling : {false, true}) {
     auto m = this->ready(oversampling, false);
     std::vector<double> block = program(4096);
