@@ -54,14 +54,12 @@ class VCACompressor final {
   bool externalSidechain = false;  // written by the core: "External Sidechain"
   double rightGainOffset = 0.0;    // added to the right gain while analogue and stereo
   double gainReduction = 1.0;      // read by the core: smallest gain of the last block
-  double osBuffer[2 * model_frame::kOversampledFrames] = {};
-  double osSidechainBuffer[2 * model_frame::kOversampledFrames] = {};
   analogue_block analogueStage;
   model_frame::ResamplingFilter upsampleFilter;
   model_frame::ResamplingFilter sidechainUpsampleFilter;
   model_frame::ResamplingFilter downsampleFilter;
   model_frame::SidechainFilter sidechainFilter;
-  int oversamplingFactor = 3;
+  static constexpr int oversamplingFactor = 3;  // raised rate = 3 x host rate
   bool oversampling = false;
 
  private:

@@ -49,7 +49,7 @@ class VintageFETCompressor final {
   double threshold = 0.0;  // written by the core: linear factor scaling the detector
   analogue_block analogueStage;
   bool analogue = false;   // written by the core: "Analog Emulation"
-  int oversamplingFactor = 3;
+  static constexpr int oversamplingFactor = 3;  // raised rate = 3 x host rate
   double rightGainOffset = 0.0;  // added to the right gain while analogue and stereo
   model_frame::ResamplingFilter upsampleFilter;
   model_frame::ResamplingFilter sidechainUpsampleFilter;
@@ -57,8 +57,6 @@ class VintageFETCompressor final {
   double gainReduction = 1.0;  // read by the core: smallest gain of the last block
   bool stereo = false;
   bool externalSidechain = false;  // written by the core: "External Sidechain"
-  double osBuffer[2 * model_frame::kOversampledFrames] = {};
-  double osSidechainBuffer[2 * model_frame::kOversampledFrames] = {};
   model_frame::SidechainFilter sidechainFilter;
   double sidechainFreq = 0.0;  // Hz; 0 switches the detector high-pass off
 

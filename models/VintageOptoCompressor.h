@@ -44,7 +44,7 @@ class VintageOptoCompressor final {
   double releaseLevel = 0.0;  // 0.9 of the envelope where the last fall began
   bool attacking = false;     // the last frame rose above the envelope
   double threshold = 0.0;     // written by the core: linear factor scaling the detector
-  int oversamplingFactor = 3;
+  static constexpr int oversamplingFactor = 3;  // raised rate = 3 x host rate
   double rightGainOffset = 0.0;  // added to the right gain while analogue and stereo
   double gainReduction = 1.0;    // read by the core: smallest gain of the last block
   double sidechainFreq = 0.0;    // Hz; 0 switches the detector high-pass off
@@ -58,8 +58,6 @@ class VintageOptoCompressor final {
   double detectorScale = 0.0;  // threshold * 450, refreshed by every compress call
   bool stereo = false;
   bool externalSidechain = false;  // written by the core: "External Sidechain"
-  double osBuffer[2 * model_frame::kOversampledFrames] = {};
-  double osSidechainBuffer[2 * model_frame::kOversampledFrames] = {};
 
  private:
   class GainLoop;

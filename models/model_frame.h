@@ -4,16 +4,11 @@
 // common base; each keeps these as its own members and calls in here.
 #pragma once
 
-#include <algorithm>
 #include <cmath>
 
 #include "platform/dsp/Dsp.h"
 
 namespace model_frame {
-
-// Stereo frames each oversampling work buffer holds: a host block of at most
-// kOversampledFrames / 3 = 5461 frames fits while oversampling is on.
-constexpr int kOversampledFrames = 16384;
 
 using ResamplingFilter = Dsp::ChebyIILowPass<6, 2>;
 using SidechainFilter = Dsp::ButterHighPass<1, 1>;
@@ -36,10 +31,9 @@ int workingRate(const Model& m) {
   return m.oversampling ? m.sampleRate * m.oversamplingFactor : m.sampleRate;
 }
 
-// The factor and the three resampling filters, as every init sets them up.
+// The three resampling filters, as every init sets them up.
 template <class Model>
 void setUpResampling(Model& m) {
-  m.oversamplingFactor = 3;
   designResampling(m.upsampleFilter);
   designResampling(m.sidechainUpsampleFilter);
   designResampling(m.downsampleFilter);
@@ -91,16 +85,16 @@ void runGainLoop(Model& m, double* main, const double* sidechain, int nFrames) {
   loop.finish();
 }
 
-// The oversampled chain at factor 3 frame by frame: for each host frame the
-// three raised frames pass the anti-imaging filter, the gain computer and
-// the anti-aliasing filter before the next host frame starts. Every filter
-// and the gain computer see the same samples in the same order as upsample,
+// The oversampled chain frame by frame: for each host frame the raised
+// frames pass the anti-imaging filter, the gain computer and the
+// anti-aliasing filter before the next host frame starts. Every filter and
+// the gain computer see the same samples in the same order as upsample,
 // compress and downsample over the whole block, so the output is the same;
 // interleaved, the CPU overlaps the filters with the serial gain loop, the
 // samples stay in registers, and no work buffer limits the block length.
 template <class Loop, class Model>
 void runOversampledByFrame(Model& m, double* main, const double* sidechain, int nFrames) {
-  constexpr int f = 3;
+  constexpr int f = Model::oversamplingFactor;
   const double gain = f;
   ResamplingFilter::FrameRunnerII up(m.upsampleFilter), sideUp(m.sidechainUpsampleFilter), down(m.downsampleFilter);
   const bool external = m.externalSidechain;
@@ -130,11 +124,8 @@ void runOversampledByFrame(Model& m, double* main, const double* sidechain, int 
 
 // One host block through a model: the analogue stage, the model's 1e-24
 // offset, then the gain computer at the host rate or between upsampling and
-// downsampling. nFrames <= 0 leaves the block alone and reports 1.0.
-// Any length is taken: should the factor ever differ from 3, the block runs
-// through the work buffers as consecutive pieces that fit them, which gives
-// the output of one run since every step carries its state across calls.
-// gainReduction is the smallest gain of the whole block.
+// downsampling, any length. nFrames <= 0 leaves the block alone and reports
+// 1.0; otherwise gainReduction is the smallest gain of the whole block.
 template <class Loop, class Model>
 void process(Model& m, double* main, int nFrames, double* sidechain, bool addsOffset) {
   if (nFrames <= 0) {
@@ -146,28 +137,11 @@ void process(Model& m, double* main, int nFrames, double* sidechain, bool addsOf
     m.analogueStage.process(main, nFrames);
   }
   if (addsOffset) addOffset(main, nFrames);
-  if (!m.oversampling) {
-    m.compress(main, sidechain, nFrames);
-    return;
-  }
-  const int f = m.oversamplingFactor;
-  if (f == 3) {
+  if (m.oversampling) {
     runOversampledByFrame<Loop>(m, main, sidechain, nFrames);
-    return;
+  } else {
+    m.compress(main, sidechain, nFrames);
   }
-  const int maxPiece = kOversampledFrames / f;
-  double smallest = 1.0;
-  for (int done = 0; done < nFrames;) {
-    const int n = std::min(maxPiece, nFrames - done);
-    double* block = main + 2 * done;
-    m.upsample(block, m.osBuffer, n, false);
-    if (m.externalSidechain) m.upsample(sidechain + 2 * done, m.osSidechainBuffer, n, true);
-    m.compress(m.osBuffer, m.osSidechainBuffer, f * n);
-    m.downsample(m.osBuffer, block, f * n);
-    smallest = std::min(smallest, m.gainReduction);
-    done += n;
-  }
-  m.gainReduction = smallest;
 }
 
 }  // namespace model_frame

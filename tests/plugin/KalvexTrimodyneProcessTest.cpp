@@ -112,8 +112,8 @@ void CompareWithReference(PlugProbe& plug, const Model& model, bool inPlace) {
   const double inGain = plug.GetParam(kInputGain)->DBToAmp();
   const double outGain = plug.GetParam(kOutputGain)->DBToAmp();
   std::mt19937 random(11);
-  // Short, empty, piece-sized, mono, and longer than every buffer along the
-  // way (5461 frames oversampled, 4096 in the analogue stage).
+  // Short, empty, the core's piece size and either side of it, mono, and
+  // several pieces long.
   const int lengths[] = {64, 1, 0, 1023, 1024, 1025, 700, 6000, 9000, 333};
   for (int block = 0; block < 10; ++block) {
     SCOPED_TRACE(::testing::Message() << "block " << block << " of " << lengths[block] << " frames");
