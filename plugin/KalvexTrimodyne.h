@@ -90,10 +90,18 @@ class KalvexTrimodyne : public IPlugBinding {
   void SetTimeRange(int model, int paramIdx);
   void GrayOutModelKnobs(bool gray);
 
-  // One piece of a block through the chosen model; the sidechain pair and
-  // the gains are the block's.
-  void ProcessPiece(double** inputs, const double* sideL, const double* sideR, double** outputs,
-                    int offset, int nFrames, double inGain, double outGain, int model, Peaks& peaks);
+  // One host block of samples T (double, or float widened as it is read).
+  template <class T>
+  void ProcessBlock(T** inputs, T** outputs, int nFrames);
+  // Whether the model of that "Model Type" value takes its detector from
+  // the sidechain.
+  bool ReadsSidechain(int model) const;
+  // One piece of a block through the chosen model: in[0], in[1] main, in[2],
+  // in[3] the sidechain pair (null while the model does not read it), all at
+  // the piece's first frame; the gains are the block's.
+  template <class T>
+  void ProcessPiece(const T* const* in, T* const* out, int nFrames, double inGain, double outGain, int model,
+                    Peaks& peaks);
   void HandMetersToEditor(const Peaks& peaks);
 
   alignas(64) double mMainBlock[2 * kWorkFrames] = {};

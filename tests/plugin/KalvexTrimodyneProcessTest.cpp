@@ -159,12 +159,24 @@ TEST_P(Chain, EqualsOnePassOverTheWholeBlock) {
 
 INSTANTIATE_TEST_SUITE_P(
     Models, Chain,
+    // Each model with each of the four ways through it (plain, analogue
+    // stage, oversampling, both), the sidechain and in-place buffers spread
+    // over them.
     ::testing::Values(ChainCase{"VCADefaults", kModelVCA, 1, 1, 0, 0, 1, false},
                       ChainCase{"VCACompressingSidechain", kModelVCA, 1, 1, 1, -30, 6, false},
+                      ChainCase{"VCAPlain", kModelVCA, 0, 0, 0, -35, 8, false},
+                      ChainCase{"VCAPlainSidechainInPlace", kModelVCA, 0, 0, 1, -30, 4, true},
+                      ChainCase{"VCAAnalogueOnlyInPlace", kModelVCA, 0, 1, 0, -30, 6, true},
+                      ChainCase{"VCAOversampledOnly", kModelVCA, 1, 0, 0, -30, 6, false},
                       ChainCase{"FETCompressingInPlace", kModelFET, 1, 1, 0, -40, 12, true},
+                      ChainCase{"FETPlain", kModelFET, 0, 0, 0, -40, 8, false},
                       ChainCase{"FETPlainSidechain", kModelFET, 0, 0, 1, -30, 4, false},
+                      ChainCase{"FETAnalogueOnlySidechain", kModelFET, 0, 1, 1, -30, 4, false},
+                      ChainCase{"FETOversampledOnlyInPlace", kModelFET, 1, 0, 0, -40, 12, true},
+                      ChainCase{"OptoPlainInPlace", kModelOpto, 0, 0, 0, -40, 1, true},
                       ChainCase{"OptoAnalogueOnly", kModelOpto, 0, 1, 0, -40, 1, false},
-                      ChainCase{"OptoOversampledSidechainInPlace", kModelOpto, 1, 0, 1, -45, 1, true}),
+                      ChainCase{"OptoOversampledSidechainInPlace", kModelOpto, 1, 0, 1, -45, 1, true},
+                      ChainCase{"OptoDefaultsSidechain", kModelOpto, 1, 1, 1, -40, 1, false}),
     [](const ::testing::TestParamInfo<ChainCase>& info) { return std::string(info.param.name); });
 
 // ---- Closed forms on the plain path: VCA at ratio 1 has a gain of exactly 1 ----
