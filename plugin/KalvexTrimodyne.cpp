@@ -311,6 +311,10 @@ void KalvexTrimodyne::ProcessDoubleReplacing(double** inputs, double** outputs, 
   ProcessBlock(inputs, outputs, nFrames);
 }
 
+void KalvexTrimodyne::ProcessSingleReplacing(float** inputs, float** outputs, int nFrames) {
+  ProcessBlock(inputs, outputs, nFrames);
+}
+
 template <class T>
 void KalvexTrimodyne::ProcessBlock(T** inputs, T** outputs, int nFrames) {
   if (!inputs || !outputs || nFrames < 0) return;

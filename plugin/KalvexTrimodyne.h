@@ -56,6 +56,10 @@ class KalvexTrimodyne : public IPlugBinding {
   // the inputs' own buffers. Any block length; a negative nFrames processes
   // nothing. Audio thread, with the mutex held by the caller (the binding).
   void ProcessDoubleReplacing(double** inputs, double** outputs, int nFrames) override;
+  // The same with the host's single-precision buffers, read and written
+  // directly: each sample is widened as it is read and rounded once as it
+  // is written, as the framework's conversion would do.
+  void ProcessSingleReplacing(float** inputs, float** outputs, int nFrames) override;
   // State restore: puts the ranges of the stored "Model Type" in force before
   // "Attack" and "Release" are stored, so they come back as saved.
   void OnRestoreParam(int paramIdx, double storedValue) override;
