@@ -33,8 +33,10 @@ enum EModel { kModelVCA = 0, kModelFET = 1, kModelOpto = 2 };
 
 class KalvexTrimodyne : public IPlugBinding {
  public:
-  // Frames of the two work buffers (interleaved main and sidechain); longer
-  // host blocks run through them in pieces with the same result.
+  // Frames of the two work buffers, interleaved: the main frames while the
+  // analogue stage, which works on blocks, is on, and the sidechain pair
+  // while the chosen model reads it. Longer host blocks run in pieces of
+  // this length with the same result.
   static constexpr int kWorkFrames = 1024;
 
   // Made by MakePlug, which serialises construction; bindings never call this
