@@ -66,6 +66,7 @@ class VCACompressor final {
   model_frame::ResamplingFilter downsampleFilter;
   model_frame::SidechainFilter sidechainFilter;
   static constexpr int oversamplingFactor = 3;  // raised rate = 3 x host rate
+  static constexpr bool kFeedForward = true;  // its detector reads the input before the gain
   bool oversampling = false;
 
  private:

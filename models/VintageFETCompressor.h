@@ -56,6 +56,7 @@ class VintageFETCompressor final {
   analogue_block analogueStage;
   bool analogue = false;   // written by the core: "Analog Emulation"
   static constexpr int oversamplingFactor = 3;  // raised rate = 3 x host rate
+  static constexpr bool kFeedForward = false;  // its detector reads the gained output
   double rightGainOffset = 0.0;  // added to the right gain while analogue and stereo
   model_frame::ResamplingFilter upsampleFilter;
   model_frame::ResamplingFilter sidechainUpsampleFilter;

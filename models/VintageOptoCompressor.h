@@ -51,6 +51,7 @@ class VintageOptoCompressor final {
   bool attacking = false;     // the last frame rose above the envelope
   double threshold = 0.0;     // written by the core: linear factor scaling the detector
   static constexpr int oversamplingFactor = 3;  // raised rate = 3 x host rate
+  static constexpr bool kFeedForward = false;  // its detector reads the gained output
   double rightGainOffset = 0.0;  // added to the right gain while analogue and stereo
   double gainReduction = 1.0;    // read by the core: smallest gain of the last block
   double sidechainFreq = 0.0;    // Hz; 0 switches the detector high-pass off

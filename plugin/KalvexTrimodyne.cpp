@@ -369,12 +369,9 @@ bool KalvexTrimodyne::ReadsSidechain(int model) const {
 template <class T>
 void KalvexTrimodyne::ProcessPiece(const T* const* in, T* const* out, int nFrames, double inGain, double outGain,
                                    int model, Peaks& peaks) {
-  // The model takes its frames straight from the host's channels and puts
-  // them straight back; only the analogue stage needs them in the work block.
   block_io::HostFrames<T> frames(in[0], in[1], out[0], out[1], inGain, outGain, kDenormalOffset, mMainBlock,
                                  peaks.levels);
   // Without an external sidechain the models never read this block.
-  const double* side = mSideBlock;
   if (in[2]) block_io::readPair(in[2], in[3], mSideBlock, nFrames);
 
   // Only the chosen model runs; the others keep their state for when they
@@ -383,20 +380,37 @@ void KalvexTrimodyne::ProcessPiece(const T* const* in, T* const* out, int nFrame
   double gainReduction;
   switch (model) {
     case kModelFET:
-      mFET.process(frames, nFrames, side);
-      gainReduction = mFET.gainReduction;
+      gainReduction = RunModel(mFET, frames, nFrames);
       break;
     case kModelOpto:
-      mOpto.process(frames, nFrames, side);
-      gainReduction = mOpto.gainReduction;
+      gainReduction = RunModel(mOpto, frames, nFrames);
       break;
     default:
-      mVCA.process(frames, nFrames, side);
-      gainReduction = mVCA.gainReduction;
+      gainReduction = RunModel(mVCA, frames, nFrames);
       break;
   }
   peaks.gainReduction = std::min(peaks.gainReduction, gainReduction);
   peaks.levels = frames.peaks();
+}
+
+template <class Model, class T>
+double KalvexTrimodyne::RunModel(Model& model, block_io::HostFrames<T>& frames, int nFrames) {
+  if (Model::kFeedForward && !model.oversampling) {
+    // A feed-forward detector at the host rate: no frame waits for the
+    // result of the one before, so the model's loop runs at the machine's
+    // full width and the core's work costs least in passes of its own, two
+    // frames per step, around the model's pass over the work block.
+    double* main = frames.block(nFrames);
+    model.process(main, nFrames, mSideBlock);
+    frames.writeBlock(main, nFrames);
+  } else {
+    // A feedback detector, or the oversampled chain, waits on its own
+    // results from frame to frame: the core's work fits in between, so the
+    // model takes its frames straight from the host's channels and puts them
+    // straight back (only the analogue stage needs them in the work block).
+    model.process(frames, nFrames, mSideBlock);
+  }
+  return model.gainReduction;
 }
 
 void KalvexTrimodyne::HandMetersToEditor(const Peaks& peaks) {

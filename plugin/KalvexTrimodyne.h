@@ -28,6 +28,11 @@ enum EParams {
   kNumParams
 };
 
+namespace block_io {
+template <class T>
+class HostFrames;
+}
+
 // "Model Type" values.
 enum EModel { kModelVCA = 0, kModelFET = 1, kModelOpto = 2 };
 
@@ -108,6 +113,9 @@ class KalvexTrimodyne : public IPlugBinding {
   template <class T>
   void ProcessPiece(const T* const* in, T* const* out, int nFrames, double inGain, double outGain, int model,
                     Peaks& peaks);
+  // The chosen model over the piece; its gain reduction.
+  template <class Model, class T>
+  double RunModel(Model& model, block_io::HostFrames<T>& frames, int nFrames);
   void HandMetersToEditor(const Peaks& peaks);
 
   alignas(64) double mMainBlock[2 * kWorkFrames] = {};

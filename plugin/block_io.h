@@ -146,6 +146,45 @@ void readPair(const T* l, const T* r, double* block, int nFrames) {
   }
 }
 
+// (outL[i], outR[i]) = main frame i * gain; the peak readings take the same
+// samples.
+template <class T>
+void writeMain(const double* main, double gain, T* outL, T* outR, int nFrames, double& peakL, double& peakR) {
+  using namespace detail;
+  const Pair g = splat(gain);
+  // Left and right of a frame per pair; one reading per frame of a group of
+  // four, so that no comparison waits for the one before.
+  Pair p0 = pair(peakL, peakR), p1 = splat(0.0), p2 = splat(0.0), p3 = splat(0.0);
+  const auto twoFrames = [&](int at, Pair& pa, Pair& pb) {
+    const Pair a = mul(load(main + 2 * at), g);
+    const Pair b = mul(load(main + 2 * at + 2), g);
+    pa = peakEach(pa, a);
+    pb = peakEach(pb, b);
+    store(outL + at, lows(a, b));
+    store(outR + at, highs(a, b));
+  };
+  int i = 0;
+  for (; i + 3 < nFrames; i += 4) {
+    twoFrames(i, p0, p1);
+    twoFrames(i + 2, p2, p3);
+  }
+  if (i + 1 < nFrames) {
+    twoFrames(i, p0, p1);
+    i += 2;
+  }
+  const Pair all = peakEach(peakEach(p0, p1), peakEach(p2, p3));
+  peakL = lo(all);
+  peakR = hi(all);
+  if (i < nFrames) {
+    const double l = main[2 * i] * gain;
+    const double r = main[2 * i + 1] * gain;
+    peakL = peak(peakL, l);
+    peakR = peak(peakR, r);
+    outL[i] = static_cast<T>(l);
+    outR[i] = static_cast<T>(r);
+  }
+}
+
 // The four peak readings of a block: input and output, left and right.
 struct Peaks {
   double inL = 0.0, inR = 0.0, outL = 0.0, outR = 0.0;
@@ -158,6 +197,7 @@ struct Peaks {
 // block reads every frame that way into the work block. The model reads
 // frame i before it writes it, and the frames in order, so the outputs may
 // be the inputs' own buffers. The two channels of a frame share a pair.
+// writeBlock writes a whole block of results as write would, frame by frame.
 template <class T>
 class HostFrames {
  public:
@@ -169,6 +209,7 @@ class HostFrames {
         mOutR(outR),
         mWork(work),
         mInGainValue(inGain),
+        mOutGainValue(outGain),
         mOffsetValue(offset),
         mInGain(detail::splat(inGain)),
         mOutGain(detail::splat(outGain)),
@@ -197,6 +238,11 @@ class HostFrames {
     mInPeaks = detail::pair(p.inL, p.inR);
     return mWork;
   }
+  void writeBlock(const double* main, int nFrames) {
+    Peaks p = peaks();
+    writeMain(main, mOutGainValue, mOutL, mOutR, nFrames, p.outL, p.outR);
+    mOutPeaks = detail::pair(p.outL, p.outR);
+  }
   Peaks peaks() const {
     using namespace detail;
     return {lo(mInPeaks), hi(mInPeaks), lo(mOutPeaks), hi(mOutPeaks)};
@@ -208,7 +254,7 @@ class HostFrames {
   T* mOutL;
   T* mOutR;
   double* mWork;
-  double mInGainValue, mOffsetValue;
+  double mInGainValue, mOutGainValue, mOffsetValue;
   detail::Pair mInGain, mOutGain, mOffset, mInPeaks, mOutPeaks;
 };
 
