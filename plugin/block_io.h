@@ -90,6 +90,23 @@ inline void store(T* p, Pair v) {
 inline double reduce(Pair v) { return peak(lo(v), hi(v)); }
 }  // namespace detail
 
+// Calls twoFrames(at, k) for at = 0, 2, 4 ... while two frames remain, k
+// taking turns between 0 and 1, so that two sets of readings can alternate
+// and no comparison waits for the one before; returns the frames done.
+template <class TwoFrames>
+int inPairs(int nFrames, TwoFrames twoFrames) {
+  int i = 0;
+  for (; i + 3 < nFrames; i += 4) {
+    twoFrames(i, 0);
+    twoFrames(i + 2, 1);
+  }
+  if (i + 1 < nFrames) {
+    twoFrames(i, 0);
+    i += 2;
+  }
+  return i;
+}
+
 // main frame i = (inL[i] * gain + offset, inR[i] * gain + offset); the peak
 // readings take the samples after the gain, before the offset.
 template <class T>
@@ -97,29 +114,19 @@ void readMain(const T* inL, const T* inR, double gain, double offset, double* ma
               double& peakR) {
   using namespace detail;
   const Pair g = splat(gain), o = splat(offset);
-  // Two frames of a channel per pair; two readings per channel take turns,
-  // so that no comparison waits for the one before.
-  Pair l0 = pair(peakL, 0.0), r0 = pair(peakR, 0.0), l1 = splat(0.0), r1 = splat(0.0);
-  const auto twoFrames = [&](int at, Pair& pl, Pair& pr) {
+  // Two frames of a channel per pair.
+  Pair pl[2] = {pair(peakL, 0.0), splat(0.0)}, pr[2] = {pair(peakR, 0.0), splat(0.0)};
+  const int i = inPairs(nFrames, [&](int at, int k) {
     const Pair l = mul(load(inL + at), g);
     const Pair r = mul(load(inR + at), g);
-    pl = peakEach(pl, l);
-    pr = peakEach(pr, r);
+    pl[k] = peakEach(pl[k], l);
+    pr[k] = peakEach(pr[k], r);
     const Pair left = add(l, o), right = add(r, o);
     store(main + 2 * at, lows(left, right));
     store(main + 2 * at + 2, highs(left, right));
-  };
-  int i = 0;
-  for (; i + 3 < nFrames; i += 4) {
-    twoFrames(i, l0, r0);
-    twoFrames(i + 2, l1, r1);
-  }
-  if (i + 1 < nFrames) {
-    twoFrames(i, l0, r0);
-    i += 2;
-  }
-  peakL = peak(reduce(l0), reduce(l1));
-  peakR = peak(reduce(r0), reduce(r1));
+  });
+  peakL = peak(reduce(pl[0]), reduce(pl[1]));
+  peakR = peak(reduce(pr[0]), reduce(pr[1]));
   if (i < nFrames) {
     const double l = static_cast<double>(inL[i]) * gain;
     const double r = static_cast<double>(inR[i]) * gain;
@@ -152,27 +159,17 @@ template <class T>
 void writeMain(const double* main, double gain, T* outL, T* outR, int nFrames, double& peakL, double& peakR) {
   using namespace detail;
   const Pair g = splat(gain);
-  // Left and right of a frame per pair; one reading per frame of a group of
-  // four, so that no comparison waits for the one before.
-  Pair p0 = pair(peakL, peakR), p1 = splat(0.0), p2 = splat(0.0), p3 = splat(0.0);
-  const auto twoFrames = [&](int at, Pair& pa, Pair& pb) {
+  // Left and right of a frame per pair, a reading for each frame of two.
+  Pair even[2] = {pair(peakL, peakR), splat(0.0)}, odd[2] = {splat(0.0), splat(0.0)};
+  const int i = inPairs(nFrames, [&](int at, int k) {
     const Pair a = mul(load(main + 2 * at), g);
     const Pair b = mul(load(main + 2 * at + 2), g);
-    pa = peakEach(pa, a);
-    pb = peakEach(pb, b);
+    even[k] = peakEach(even[k], a);
+    odd[k] = peakEach(odd[k], b);
     store(outL + at, lows(a, b));
     store(outR + at, highs(a, b));
-  };
-  int i = 0;
-  for (; i + 3 < nFrames; i += 4) {
-    twoFrames(i, p0, p1);
-    twoFrames(i + 2, p2, p3);
-  }
-  if (i + 1 < nFrames) {
-    twoFrames(i, p0, p1);
-    i += 2;
-  }
-  const Pair all = peakEach(peakEach(p0, p1), peakEach(p2, p3));
+  });
+  const Pair all = peakEach(peakEach(even[0], even[1]), peakEach(odd[0], odd[1]));
   peakL = lo(all);
   peakR = hi(all);
   if (i < nFrames) {
