@@ -67,9 +67,13 @@ class KalvexTrimodyne : public IPlugBinding {
   // directly: each sample is widened as it is read and rounded once as it
   // is written, as the framework's conversion would do.
   void ProcessSingleReplacing(float** inputs, float** outputs, int nFrames) override;
-  // State restore: puts the ranges of the stored "Model Type" in force before
-  // "Attack" and "Release" are stored, so they come back as saved.
+  // State restore: before "Attack" and "Release" are stored, puts the ranges
+  // they were written under in force, so they come back as saved, at the
+  // knob positions the writer had.
   void OnRestoreParam(int paramIdx, double storedValue) override;
+
+  // Ranges of "Attack" and "Release" (defined with the plug-in's tables).
+  struct TimeRanges;
 
  protected:
   VintageFETCompressor mFET;
@@ -96,9 +100,11 @@ class KalvexTrimodyne : public IPlugBinding {
   void NameBuses();
 
   void ChangeModel();
-  // Puts the range of a model (VCA or FET; any other leaves it) in force for
-  // "Attack" or "Release", keeping the knob position.
-  void SetTimeRange(int model, int paramIdx);
+  // Puts both ranges in force, keeping the knob positions.
+  void PutTimeRangesInForce(const TimeRanges& times);
+  // The ranges a restored block's times were written under, told by its
+  // "Attack"; null to keep those in force.
+  const TimeRanges* TimeRangesWrittenUnder(double storedAttack) const;
   void GrayOutModelKnobs(bool gray);
 
   // One host block of samples T (double, or float widened as it is read).
