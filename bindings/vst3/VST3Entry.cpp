@@ -7,6 +7,7 @@
 #include "plugin/KalvexTrimodyneConfig.h"
 #include "plugin/MakePlug.h"
 #include "vst3/CPluginFactory.h"
+#include "vst3/moduleentry.h"
 #include "vst3/vst3strings.h"
 #if !defined(_WIN32)
 #include "iplug/IGraphicsX11Window.h"
@@ -80,19 +81,9 @@ FUnknown* CreateProcessorInstance(void*) {
 IPluginFactory* PLUGIN_API GetPluginFactory() { return CPluginFactory::acquireModuleFactory(&kt::vst3::MakeFactory); }
 
 #if defined(_WIN32)
-namespace {
-void* gModuleHandle = nullptr;
-}  // namespace
-
-// The loader's attach: the module handle, for InitDll.
-extern "C" int __stdcall DllMain(void* instance, unsigned long reason, void*) {
-  constexpr unsigned long kProcessAttach = 1;
-  if (reason == kProcessAttach) gModuleHandle = instance;
-  return 1;
-}
-
 bool InitDll() {
-  SetPlugModuleHandle(gModuleHandle);
+  // The handle the loader gave the module glue at attach.
+  SetPlugModuleHandle(attachedModule());
   return true;
 }
 

@@ -2,7 +2,6 @@
 // does: what it exports, the parameters and state hosts see, processing in
 // both sample sizes against the plug-in's own ProcessDoubleReplacing, the
 // sidechain, bypass, and input a host should not send.
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -16,6 +15,7 @@
 #include "Vst3Module.h"
 #include "Vst3Plugin.h"
 #include "plugin/MakePlug.h"
+#include "tools/loader/ModuleLoader.h"
 #include "tools/testsignal/TestSignal.h"
 #include "vst3/MemoryStream.h"
 #include "vst3/vst3strings.h"
@@ -101,10 +101,17 @@ std::vector<uint8> Block(const std::vector<double>& values) {
 }
 
 TEST_F(Bundle, ExportsOnlyTheModuleEntryPoints) {
-  for (const char* name : {"GetPluginFactory", "ModuleEntry", "ModuleExit"})
-    EXPECT_NE(dlsym(sModule->handle(), name), nullptr) << name;
-  for (const char* name : {"InitDll", "ExitDll", "_Z8MakePlugv", "_ZN9IPlugVST37processEPN9Steinberg3Vst11ProcessDataE"})
-    EXPECT_EQ(dlsym(sModule->handle(), name), nullptr) << name;
+#if defined(_WIN32)
+  const char* entries[] = {"GetPluginFactory", "InitDll", "ExitDll"};
+  const char* foreign[] = {"ModuleEntry", "ModuleExit", "DllMain", "GetPluginFactory@0"};
+#else
+  const char* entries[] = {"GetPluginFactory", "ModuleEntry", "ModuleExit"};
+  const char* foreign[] = {"InitDll", "ExitDll"};
+#endif
+  for (const char* name : entries) EXPECT_NE(kt::loader::Symbol(sModule->handle(), name), nullptr) << name;
+  for (const char* name : foreign) EXPECT_EQ(kt::loader::Symbol(sModule->handle(), name), nullptr) << name;
+  for (const char* name : {"_Z8MakePlugv", "_ZN9IPlugVST37processEPN9Steinberg3Vst11ProcessDataE"})
+    EXPECT_EQ(kt::loader::Symbol(sModule->handle(), name), nullptr) << name;
 }
 
 TEST_F(Bundle, ThirteenParametersWithTheirFlagsTextsAndDefaults) {

@@ -1,0 +1,80 @@
+#include "tools/loader/ModuleLoader.h"
+
+#include <windows.h>
+
+#include <vector>
+
+namespace kt {
+namespace loader {
+
+const bool kLoaderCallsDllMain = true;
+
+namespace {
+std::wstring widen(const std::string& utf8)
+{
+  const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), -1, nullptr, 0);
+  if (n <= 1) return std::wstring();
+  std::wstring w(static_cast<size_t>(n), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), -1, &w[0], n);
+  w.resize(static_cast<size_t>(n - 1));
+  return w;
+}
+
+std::string narrow(const wchar_t* wide)
+{
+  const int n = WideCharToMultiByte(CP_UTF8, 0, wide, -1, nullptr, 0, nullptr, nullptr);
+  if (n <= 1) return std::string();
+  std::string s(static_cast<size_t>(n), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, wide, -1, &s[0], n, nullptr, nullptr);
+  s.resize(static_cast<size_t>(n - 1));
+  return s;
+}
+}  // namespace
+
+LoadResult Load(const std::string& path)
+{
+  LoadResult r;
+  const std::wstring wide = widen(path);
+  // No error boxes: a host reports a bad file, it does not ask the user.
+  const UINT oldMode = SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
+  r.module = wide.empty() ? nullptr : LoadLibraryW(wide.c_str());
+  const DWORD code = GetLastError();
+  SetErrorMode(oldMode);
+  if (!r.module) {
+    r.refusedAttach = code == ERROR_DLL_INIT_FAILED;
+    r.error = "cannot load " + path + (r.refusedAttach ? ": its DllMain refused the attach"
+                                                       : ": error " + std::to_string(code));
+  }
+  return r;
+}
+
+void* Symbol(void* module, const char* name)
+{
+  if (!module || !name) return nullptr;
+  return reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(module), name));
+}
+
+void Unload(void* module)
+{
+  if (module) FreeLibrary(static_cast<HMODULE>(module));
+}
+
+void* Program()
+{
+  return GetModuleHandleW(nullptr);
+}
+
+std::string FileName(void* module)
+{
+  if (!module) return std::string();
+  std::vector<wchar_t> name(MAX_PATH);
+  for (;;) {
+    const DWORD n = GetModuleFileNameW(static_cast<HMODULE>(module), name.data(), static_cast<DWORD>(name.size()));
+    if (n == 0) return std::string();
+    if (n < name.size()) return narrow(name.data());
+    name.resize(name.size() * 2);
+  }
+}
+
+}  // namespace loader
+}  // namespace kt
