@@ -54,3 +54,35 @@ function(kt_mac_twin target)
   endif()
   target_compile_definitions(${target}_mac PUBLIC KT_MAC_BUILD=1)
 endfunction()
+
+# kt_forbid_includes(target dir...)
+# Fails the build of <target> when a source or header in its folder includes
+# a file under one of the dirs (relative to the project root), directly or
+# through other headers. Include directories cannot keep a folder from
+# reaching its own subfolders (a quoted include looks beside the including
+# file first), so the compiler lists what each file really includes, with
+# the target's include directories and definitions, and the list is checked.
+function(kt_forbid_includes target)
+  get_target_property(dir ${target} SOURCE_DIR)
+  file(GLOB files CONFIGURE_DEPENDS ${dir}/*.h ${dir}/*.cpp)
+  list(TRANSFORM ARGN PREPEND ${PROJECT_SOURCE_DIR}/ OUTPUT_VARIABLE forbidden)
+  set(config ${CMAKE_CURRENT_BINARY_DIR}/${target}_includes.cmake)
+  set(stamp ${CMAKE_CURRENT_BINARY_DIR}/${target}_includes.stamp)
+  file(GENERATE OUTPUT ${config} CONTENT
+"set(TARGET ${target})
+set(CXX [==[${CMAKE_CXX_COMPILER}]==])
+set(STD ${CMAKE_CXX_STANDARD})
+set(INCLUDES [==[$<TARGET_PROPERTY:${target},INCLUDE_DIRECTORIES>]==])
+set(DEFINES [==[$<TARGET_PROPERTY:${target},COMPILE_DEFINITIONS>]==])
+set(FILES [==[${files}]==])
+set(FORBIDDEN [==[${forbidden}]==])
+set(STAMP [==[${stamp}]==])
+")
+  add_custom_command(OUTPUT ${stamp}
+    COMMAND ${CMAKE_COMMAND} -DCONFIG=${config} -P ${PROJECT_SOURCE_DIR}/cmake/KtCheckIncludes.cmake
+    DEPENDS ${files} ${config} ${PROJECT_SOURCE_DIR}/cmake/KtCheckIncludes.cmake
+    COMMENT "Checking what ${target} includes"
+    VERBATIM)
+  add_custom_target(${target}_includes DEPENDS ${stamp})
+  add_dependencies(${target} ${target}_includes)
+endfunction()

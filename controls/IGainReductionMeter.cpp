@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "iplug/IGraphics.h"
+#include "iplug/graphics/IGraphics.h"
 #include "variant.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // held maximum.
 #pragma once
 
-#include "iplug/IControl.h"
+#include "iplug/graphics/IControl.h"
 
 // The plug-in hands it the model's smallest gain of the block as a linear
 // factor (1.0: no reduction) through IGraphics::SetControlFromPlug. The

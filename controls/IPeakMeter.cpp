@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "iplug/IGraphics.h"
+#include "iplug/graphics/IGraphics.h"
 
 namespace {
 

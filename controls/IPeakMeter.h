@@ -3,7 +3,7 @@
 
 #include <atomic>
 
-#include "iplug/IControl.h"
+#include "iplug/graphics/IControl.h"
 
 // The plug-in hands it the block's peak as a linear value (1.0 at full
 // scale) through IGraphics::SetControlFromPlug. Everything it smooths and

@@ -1,10 +1,10 @@
 #include "controls/kxKnob.h"
 
-#include "iplug/ICaptionControl.h"
-#include "iplug/IGraphics.h"
-#include "iplug/IKnobMultiControl.h"
 #include "iplug/IParam.h"
 #include "iplug/IPlugBase.h"
+#include "iplug/graphics/ICaptionControl.h"
+#include "iplug/graphics/IGraphics.h"
+#include "iplug/graphics/IKnobMultiControl.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include <atomic>
 
-#include "iplug/IBitmap.h"
-#include "iplug/IControl.h"
+#include "iplug/graphics/IBitmap.h"
+#include "iplug/graphics/IControl.h"
 #include "variant.h"
 
 class ICaptionControl;

@@ -1,7 +1,7 @@
 #include "plugin/MakeGraphics.h"
 
-#include "iplug/IGraphics.h"
 #include "iplug/IPlugModule.h"
+#include "iplug/graphics/IGraphics.h"
 #include "plugin/KalvexTrimodyneConfig.h"
 #include "variant.h"
 

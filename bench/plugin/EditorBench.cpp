@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "iplug/IGraphics.h"
+#include "iplug/graphics/IGraphics.h"
 #include "plugin/KalvexTrimodyne.h"
 #include "plugin/MakePlug.h"
 

@@ -1,6 +1,6 @@
 #include "bindings/rtas/RTASIdentity.h"
 
-#include "iplug/IPlugGroup.h"
+#include "iplug/rtas/IPlugGroup.h"
 #include "plugin/KalvexTrimodyneConfig.h"
 
 namespace {

@@ -2,15 +2,15 @@
 
 #include <new>
 
-#include "iplug/IGraphics.h"
 #include "iplug/IPlugModule.h"
+#include "iplug/graphics/IGraphics.h"
 #include "plugin/KalvexTrimodyneConfig.h"
 #include "plugin/MakePlug.h"
 #include "vst3/CPluginFactory.h"
 #include "vst3/moduleentry.h"
 #include "vst3/vst3strings.h"
 #if !defined(_WIN32)
-#include "iplug/IGraphicsX11Window.h"
+#include "iplug/x11/IGraphicsX11Window.h"
 #endif
 
 using namespace Steinberg;

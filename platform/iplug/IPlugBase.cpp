@@ -9,7 +9,7 @@
 #include <new>
 #include <type_traits>
 
-#include "IGraphics.h"
+#include "iplug/graphics/IGraphics.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #pragma once
 
 #if defined(KT_API_VST3)
-#include "IPlugVST3.h"
+#include "iplug/vst3/IPlugVST3.h"
 using IPlugBinding = IPlugVST3;
 #elif defined(KT_API_RTAS)
-#include "IPlugRTAS.h"
+#include "iplug/rtas/IPlugRTAS.h"
 using IPlugBinding = IPlugRTAS;
 #else
 #include "IPlugHeadless.h"

@@ -8,7 +8,7 @@
 
 #include "TestPlug.h"
 #include "controls/IGainReductionMeter.h"
-#include "iplug/IGraphics.h"
+#include "iplug/graphics/IGraphics.h"
 #include "lice/lice.h"
 #include "variant.h"
 

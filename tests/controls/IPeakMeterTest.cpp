@@ -7,7 +7,7 @@
 
 #include "TestPlug.h"
 #include "controls/IPeakMeter.h"
-#include "iplug/IGraphics.h"
+#include "iplug/graphics/IGraphics.h"
 #include "lice/lice.h"
 
 namespace {

@@ -7,10 +7,10 @@
 
 #include "TestPlug.h"
 #include "controls/kxKnob.h"
-#include "iplug/ICaptionControl.h"
-#include "iplug/IGraphics.h"
-#include "iplug/IKnobMultiControl.h"
-#include "iplug/ITextControl.h"
+#include "iplug/graphics/ICaptionControl.h"
+#include "iplug/graphics/IGraphics.h"
+#include "iplug/graphics/IKnobMultiControl.h"
+#include "iplug/graphics/ITextControl.h"
 #include "lice/lice.h"
 
 namespace {

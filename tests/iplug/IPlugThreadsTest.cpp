@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "TestPlug.h"
-#include "iplug/IControl.h"
-#include "iplug/IGraphics.h"
+#include "iplug/graphics/IControl.h"
+#include "iplug/graphics/IGraphics.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "controls/kxKnob.h"
-#include "iplug/IGraphics.h"
-#include "iplug/IKnobMultiControl.h"
+#include "iplug/graphics/IGraphics.h"
+#include "iplug/graphics/IKnobMultiControl.h"
 #include "plugin/KalvexTrimodyne.h"
 
 namespace {

@@ -7,8 +7,8 @@
 
 #include <vector>
 
-#include "iplug/IControl.h"
-#include "iplug/IGraphics.h"
+#include "iplug/graphics/IControl.h"
+#include "iplug/graphics/IGraphics.h"
 #include "plugin/KalvexTrimodyne.h"
 
 namespace plugtest {

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "iplug/IGraphics.h"
+#include "iplug/graphics/IGraphics.h"
 #include "lice/lice.h"
 #include "plugin/KalvexTrimodyne.h"
 #include "plugin/MakePlug.h"

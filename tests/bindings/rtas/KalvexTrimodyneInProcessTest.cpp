@@ -6,9 +6,9 @@
 
 #include <memory>
 
-#include "iplug/IGraphics.h"
 #include "iplug/IPlugModule.h"
-#include "iplug/IPlugProcessRTAS.h"
+#include "iplug/graphics/IGraphics.h"
+#include "iplug/rtas/IPlugProcessRTAS.h"
 #include "platform/rtas/CProcessGroup.h"
 #include "platform/rtas/PlugInHostAccess.h"
 #include "platform/rtas/ThisModule.h"

@@ -15,7 +15,7 @@
 #include "EditorHost.h"
 #include "Vst3Module.h"
 #include "Vst3Plugin.h"
-#include "iplug/IGraphics.h"
+#include "iplug/graphics/IGraphics.h"
 #include "lice/lice.h"
 #include "plugin/KalvexTrimodyne.h"
 #include "plugin/MakePlug.h"

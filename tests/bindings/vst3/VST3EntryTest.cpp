@@ -7,9 +7,9 @@
 #include <cstring>
 
 #include "bindings/vst3/VST3Entry.h"
-#include "iplug/IGraphics.h"
 #include "iplug/IPlugModule.h"
-#include "iplug/IPlugVST3.h"
+#include "iplug/graphics/IGraphics.h"
+#include "iplug/vst3/IPlugVST3.h"
 #include "vst3/ivstaudioprocessor.h"
 #include "vst3/ivstcomponent.h"
 #include "vst3/ivsteditcontroller.h"
