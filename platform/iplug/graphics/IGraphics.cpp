@@ -120,7 +120,7 @@ int IGraphics::IndexOf(const IControl* pControl) const {
 // ---- Images ----
 
 IBitmap IGraphics::LoadIBitmap(int id, const char* name, int nStates, bool framesAreHorizontal) {
-  const LICE_IBitmap* pImage = IBitmapCache::Get(id, name, !mBundleID.empty());
+  const LICE_IBitmap* pImage = IBitmapCache::Get(id, name, !mBundleID.empty(), mHInstance);
   if (!pImage) return IBitmap(nullptr, 0, 0, nStates, framesAreHorizontal);
   return IBitmap(pImage, pImage->getWidth(), pImage->getHeight(), nStates, framesAreHorizontal);
 }

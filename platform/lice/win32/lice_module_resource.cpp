@@ -19,6 +19,8 @@ std::map<std::pair<void*, int>, LICE_Resource>& found()
 
 const LICE_Resource* LICE_ModuleResource(const LICE_Resource& entry, void* module)
 {
+  // Null is the program's own module, as Windows takes it.
+  if (!module) module = GetModuleHandleW(nullptr);
   const auto key = std::make_pair(module, entry.id);
   auto it = found().find(key);
   if (it != found().end()) return &it->second;
