@@ -9,7 +9,9 @@
 #include "vst3/CPluginFactory.h"
 #include "vst3/moduleentry.h"
 #include "vst3/vst3strings.h"
-#if !defined(_WIN32)
+#if defined(_WIN32)
+#include "iplug/win32/IGraphicsWin32Window.h"
+#else
 #include "iplug/x11/IGraphicsX11Window.h"
 #endif
 
@@ -84,6 +86,8 @@ IPluginFactory* PLUGIN_API GetPluginFactory() { return CPluginFactory::acquireMo
 bool InitDll() {
   // The handle the loader gave the module glue at attach.
   SetPlugModuleHandle(attachedModule());
+  // Editors show in Win32 child windows inside the host's.
+  IGraphics::SetWindowFactory(&IGraphicsWin32Window::Make);
   return true;
 }
 

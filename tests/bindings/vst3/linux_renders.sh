@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# The Linux build's renders that the Windows build's vst3_render_matches_linux
-# test compares with: the demo signal in stereo and with identical channels
-# (both the left one), through each model with the analogue stage off
-# and on, processed in 64 bits and kept as exact doubles.
+# The Linux build's renders that the Windows build's tests compare with: the
+# demo signal in stereo and with identical channels (both the left one),
+# through each model with the analogue stage off and on, processed in 64
+# bits and kept as exact doubles (vst3_render_matches_linux); and the editor
+# with every parameter at its default and no audio yet (vst3_editor_test).
 # Usage: linux_renders.sh LINUX_BUILD OUT_DIR
 set -euo pipefail
 build="$1"
@@ -23,3 +24,4 @@ for model in 0 1 2; do
   done
 done
 rm -f "$out/scratch.wav"
+"$build/tools/editorshot/editorshot" "$out/editor.png" --seconds 0 --threshold 0 --ratio 1 >/dev/null
