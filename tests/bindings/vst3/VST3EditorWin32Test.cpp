@@ -22,6 +22,7 @@
 #include "plugin/KalvexTrimodyne.h"
 #include "plugin/MakePlug.h"
 #include "tests/fixtures/process/RunProgram.h"
+#include "tests/fixtures/win32/Win32Desktop.h"
 
 namespace {
 
@@ -58,37 +59,6 @@ bool InText(int x, int y) {
   return false;
 }
 
-// Wine draws windows on an X display; Windows itself always has a desktop.
-bool HaveDesktop(std::string* why) {
-  const bool wine = GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
-  const char* display = std::getenv("DISPLAY");
-  if (wine && (!display || !*display)) {
-    *why = "wine without an X display (DISPLAY)";
-    return false;
-  }
-  return true;
-}
-
-// Input as a user's: the pointer moved to a point of the host window's
-// client area, buttons pressed and released, through the input queue.
-void MoveTo(const EditorHost& host, int x, int y) {
-  POINT p{x, y};
-  ClientToScreen(static_cast<HWND>(host.window()), &p);
-  INPUT in{};
-  in.type = INPUT_MOUSE;
-  in.mi.dx = static_cast<LONG>(std::lround(p.x * 65535.0 / (GetSystemMetrics(SM_CXSCREEN) - 1)));
-  in.mi.dy = static_cast<LONG>(std::lround(p.y * 65535.0 / (GetSystemMetrics(SM_CYSCREEN) - 1)));
-  in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-  SendInput(1, &in, sizeof in);
-}
-
-void Button(DWORD flags) {
-  INPUT in{};
-  in.type = INPUT_MOUSE;
-  in.mi.dwFlags = flags;
-  SendInput(1, &in, sizeof in);
-}
-
 // Releases a host object at the end of a scope.
 struct HostRef {
   explicit HostRef(EditorHost* p) : host(p) {}
@@ -110,7 +80,7 @@ class VST3Editor : public ::testing::Test {
   }
   void SetUp() override {
     std::string why;
-    if (!HaveDesktop(&why)) GTEST_SKIP() << why;
+    if (!win32test::HaveDesktop(&why)) GTEST_SKIP() << why;
     ASSERT_NE(sModule, nullptr);
     std::string error;
     plugin = Vst3Plugin::create(*sModule, *sModule->firstAudioClass(), &error);
@@ -132,12 +102,13 @@ class VST3Editor : public ::testing::Test {
     if (open) SetForegroundWindow(static_cast<HWND>(host.window()));
     return open;
   }
+  static void MoveTo(EditorHost& host, int x, int y) { win32test::MoveTo(static_cast<HWND>(host.window()), x, y); }
   static void Click(EditorHost& host, int x, int y) {
     MoveTo(host, x, y);
     host.run(30);
-    Button(MOUSEEVENTF_LEFTDOWN);
+    win32test::Mouse(MOUSEEVENTF_LEFTDOWN);
     host.run(30);
-    Button(MOUSEEVENTF_LEFTUP);
+    win32test::Mouse(MOUSEEVENTF_LEFTUP);
   }
   // Runs the host's loop until `done`, at most `ms` milliseconds.
   template <class F>
@@ -213,11 +184,11 @@ TEST_F(VST3Editor, AHostShowsAndOperatesTheEditorInItsWindow) {
   // Threshold: 56 pixels down, a quarter of the range.
   MoveTo(*host.host, 94, 106);
   host->run(30);
-  Button(MOUSEEVENTF_LEFTDOWN);
+  win32test::Mouse(MOUSEEVENTF_LEFTDOWN);
   host->run(50);
   MoveTo(*host.host, 94, 162);
   host->run(50);
-  Button(MOUSEEVENTF_LEFTUP);
+  win32test::Mouse(MOUSEEVENTF_LEFTUP);
   ASSERT_TRUE(RunUntil(*host.host, [this] { return std::abs(Param(kThresholdID) - 0.75) < 1e-9; }, 2000))
       << Param(kThresholdID);
   host->run(300);
