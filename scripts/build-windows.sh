@@ -24,7 +24,7 @@ cp -r build/win-x86/bindings/vst3/KalvexTrimodyne.vst3/Contents/x86-win "$bundle
 cp build/win-x86/bindings/rtas/KalvexTrimodyne.dpm "$dist/"
 dist=$(cd "$dist" && pwd)
 
-printf '%-22s %s\n' \
+printf '%-24s %s\n' \
   "VST3, Windows x64:" "$dist/KalvexTrimodyne.vst3/Contents/x86_64-win/KalvexTrimodyne.vst3" \
   "VST3, Windows x86:" "$dist/KalvexTrimodyne.vst3/Contents/x86-win/KalvexTrimodyne.vst3" \
   "Pro Tools, Windows x86:" "$dist/KalvexTrimodyne.dpm"

@@ -10,6 +10,7 @@
 
 #include "iplug/graphics/IGraphics.h"
 #include "lice/LICE_IBitmap.h"
+#include "lice/win32/lice_utf16.h"
 
 namespace {
 
@@ -31,24 +32,6 @@ HINSTANCE CodeModule() {
   GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
                      reinterpret_cast<LPCWSTR>(&CodeModule), &module);
   return module;
-}
-
-std::wstring Widen(const char* utf8) {
-  const int n = MultiByteToWideChar(CP_UTF8, 0, utf8, -1, nullptr, 0);
-  if (n <= 1) return std::wstring();
-  std::wstring w(static_cast<size_t>(n), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, utf8, -1, &w[0], n);
-  w.resize(static_cast<size_t>(n - 1));
-  return w;
-}
-
-std::string Narrow(const std::wstring& wide) {
-  const int n = WideCharToMultiByte(CP_UTF8, 0, wide.c_str(), -1, nullptr, 0, nullptr, nullptr);
-  if (n <= 1) return std::string();
-  std::string s(static_cast<size_t>(n), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, wide.c_str(), -1, &s[0], n, nullptr, nullptr);
-  s.resize(static_cast<size_t>(n - 1));
-  return s;
 }
 
 IMouseMod ModFromKeys(WPARAM keys) {
@@ -311,7 +294,7 @@ void IGraphicsWin32Window::PromptUserInput(const IRECT& where, const char* text,
   const IRECT r = PromptFieldRect(where, style.mSize, IRECT(0, 0, mGraphics->Width(), mGraphics->Height()));
   static LONG_PTR sNumber = 0;
   const LONG_PTR number = ++sNumber & 0x3fffffff;
-  HWND entry = CreateWindowExW(0, L"EDIT", Widen(text ? text : "").c_str(),
+  HWND entry = CreateWindowExW(0, L"EDIT", LICE_Utf8ToWide(text ? text : "").c_str(),
                                WS_CHILD | WS_VISIBLE | WS_BORDER | ES_LEFT | ES_AUTOHSCROLL, r.L, r.T, r.W(), r.H(),
                                Hwnd(mWindow), reinterpret_cast<HMENU>(number), CodeModule(), nullptr);
   if (!entry) {
@@ -321,7 +304,7 @@ void IGraphicsWin32Window::PromptUserInput(const IRECT& where, const char* text,
   mEntryFont = CreateFontW(style.mSize, 0, 0, 0, style.mStyle == IText::kStyleBold ? FW_BOLD : FW_NORMAL,
                              style.mStyle == IText::kStyleItalic, FALSE, FALSE, DEFAULT_CHARSET, OUT_TT_PRECIS,
                              CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY, VARIABLE_PITCH | FF_SWISS,
-                             Widen(style.mFont).c_str());
+                             LICE_Utf8ToWide(style.mFont).c_str());
   const IColor& fg = style.mTextEntryFGColor;
   const IColor& bg = style.mTextEntryBGColor;
   mEntryTextColor = RGB(fg.R, fg.G, fg.B);
@@ -349,7 +332,7 @@ void IGraphicsWin32Window::EndPrompt(bool commit) {
   GetWindowTextW(Hwnd(mEntry), &text[0], n + 1);
   text.resize(static_cast<size_t>(std::max(n, 0)));
   DestroyEntry();
-  const std::string utf8 = Narrow(text);
+  const std::string utf8 = LICE_WideToUtf8(text);
   mGraphics->SetFromStringAfterPrompt(commit ? utf8.c_str() : nullptr);
 }
 

@@ -9,28 +9,9 @@
 #include <algorithm>
 
 #include "lice/LICE_Font.h"
+#include "lice/win32/lice_utf16.h"
 
 namespace {
-
-std::wstring widen(const char* utf8)
-{
-  const int n = MultiByteToWideChar(CP_UTF8, 0, utf8, -1, nullptr, 0);
-  if (n <= 1) return std::wstring();
-  std::wstring w(static_cast<size_t>(n), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, utf8, -1, &w[0], n);
-  w.resize(static_cast<size_t>(n - 1));
-  return w;
-}
-
-std::string narrow(const wchar_t* wide)
-{
-  const int n = WideCharToMultiByte(CP_UTF8, 0, wide, -1, nullptr, 0, nullptr, nullptr);
-  if (n <= 1) return std::string();
-  std::string s(static_cast<size_t>(n), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, wide, -1, &s[0], n, nullptr, nullptr);
-  s.resize(static_cast<size_t>(n - 1));
-  return s;
-}
 
 // One code point as UTF-16; surrogates and values past Unicode give U+FFFD.
 int utf16(char32_t cp, wchar_t out[2])
@@ -168,7 +149,7 @@ std::unique_ptr<LICE_FontFace> LICE_FontFace::Open(const char* family, int size,
   lf.lfQuality = ANTIALIASED_QUALITY;
   // A family the system lacks: the mapper takes its sans-serif instead.
   lf.lfPitchAndFamily = VARIABLE_PITCH | FF_SWISS;
-  const std::wstring face = widen(family).substr(0, LF_FACESIZE - 1);
+  const std::wstring face = LICE_Utf8ToWide(family).substr(0, LF_FACESIZE - 1);
   std::copy(face.begin(), face.end(), lf.lfFaceName);
 
   HDC dc = CreateCompatibleDC(nullptr);
@@ -187,5 +168,5 @@ std::unique_ptr<LICE_FontFace> LICE_FontFace::Open(const char* family, int size,
     DeleteDC(dc);
     return nullptr;
   }
-  return std::make_unique<GdiFace>(dc, font, oldFont, metrics, narrow(chosen));
+  return std::make_unique<GdiFace>(dc, font, oldFont, metrics, LICE_WideToUtf8(chosen));
 }

@@ -4,37 +4,18 @@
 
 #include <vector>
 
+#include "lice/win32/lice_utf16.h"
+
 namespace kt {
 namespace loader {
 
 const bool kLoaderCallsDllMain = true;
 
-namespace {
-std::wstring widen(const std::string& utf8)
-{
-  const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), -1, nullptr, 0);
-  if (n <= 1) return std::wstring();
-  std::wstring w(static_cast<size_t>(n), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), -1, &w[0], n);
-  w.resize(static_cast<size_t>(n - 1));
-  return w;
-}
-
-std::string narrow(const wchar_t* wide)
-{
-  const int n = WideCharToMultiByte(CP_UTF8, 0, wide, -1, nullptr, 0, nullptr, nullptr);
-  if (n <= 1) return std::string();
-  std::string s(static_cast<size_t>(n), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, wide, -1, &s[0], n, nullptr, nullptr);
-  s.resize(static_cast<size_t>(n - 1));
-  return s;
-}
-}  // namespace
 
 LoadResult Load(const std::string& path)
 {
   LoadResult r;
-  const std::wstring wide = widen(path);
+  const std::wstring wide = LICE_Utf8ToWide(path);
   // No error boxes: a host reports a bad file, it does not ask the user.
   const UINT oldMode = SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
   r.module = wide.empty() ? nullptr : LoadLibraryW(wide.c_str());
@@ -71,7 +52,7 @@ std::string FileName(void* module)
   for (;;) {
     const DWORD n = GetModuleFileNameW(static_cast<HMODULE>(module), name.data(), static_cast<DWORD>(name.size()));
     if (n == 0) return std::string();
-    if (n < name.size()) return narrow(name.data());
+    if (n < name.size()) return LICE_WideToUtf8(name.data());
     name.resize(name.size() * 2);
   }
 }

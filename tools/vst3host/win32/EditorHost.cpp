@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "lice/LICE_MemBitmap.h"
+#include "lice/win32/lice_window_pixels.h"
 
 namespace kt {
 namespace vst3host {
@@ -166,41 +167,7 @@ void EditorHost::destroyWindow()
 
 std::unique_ptr<LICE_MemBitmap> EditorHost::screenshot() const
 {
-  if (!mWindow)
-    return nullptr;
-  RECT client{};
-  GetClientRect(hwnd(mWindow), &client);
-  const int w = client.right, h = client.bottom;
-  if (w <= 0 || h <= 0)
-    return nullptr;
-  // What is on the screen there, the view's child window included.
-  HDC screen = GetDC(hwnd(mWindow));
-  HDC memory = CreateCompatibleDC(screen);
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof info.bmiHeader;
-  info.bmiHeader.biWidth = w;
-  info.bmiHeader.biHeight = -h;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
-  void* bits = nullptr;
-  HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  std::unique_ptr<LICE_MemBitmap> shot;
-  if (bitmap && bits) {
-    HGDIOBJ old = SelectObject(memory, bitmap);
-    BitBlt(memory, 0, 0, w, h, screen, 0, 0, SRCCOPY);
-    GdiFlush();
-    shot = std::make_unique<LICE_MemBitmap>(w, h);
-    const auto* src = static_cast<const unsigned int*>(bits);
-    for (int i = 0; i < w * h; ++i)
-      shot->getBits()[i] = (src[i] & 0xffffffu) | 0xff000000u;
-    SelectObject(memory, old);
-  }
-  if (bitmap)
-    DeleteObject(bitmap);
-  DeleteDC(memory);
-  ReleaseDC(hwnd(mWindow), screen);
-  return shot;
+  return LICE_CopyWindowPixels(mWindow);
 }
 
 int EditorHost::childCount() const
