@@ -25,20 +25,29 @@ struct KalvexTrimodyne::Peaks {
   double gainReduction = 1.0;
 };
 
-namespace {
-
-// Range of "Attack" or "Release" for one model; the default is the minimum
-// and the shape is 1.
-struct TimeRange {
-  double min;
-  double max;
-  double step;
+// The ranges "Attack" and "Release" show, in force together; each default
+// is its minimum. The models take the knob positions and map them to times
+// of their own, so a position is what the user hears.
+struct KalvexTrimodyne::TimeRanges {
+  struct Range {
+    double min;
+    double max;
+    double step;
+  };
+  Range attack;
+  Range release;
+  double shape;
 };
 
-// What the knobs show for each model, indexed by model (VCA, FET); the
-// models themselves take the knob position and map it to their own times.
-constexpr TimeRange kAttackRange[] = {{1.0, 30.0, 0.1}, {0.02, 0.8, 0.01}};
-constexpr TimeRange kReleaseRange[] = {{100.0, 4000.0, 0.1}, {50.0, 1200.0, 0.1}};
+namespace {
+
+using TimeRanges = KalvexTrimodyne::TimeRanges;
+
+constexpr TimeRanges kVCATimes = {{1.0, 30.0, 0.1}, {100.0, 4000.0, 0.1}, 1.0};
+constexpr TimeRanges kFETTimes = {{0.02, 0.8, 0.01}, {50.0, 1200.0, 0.1}, 1.0};
+// Declared with FET's ranges under shape 2, whatever the model; the first
+// change to VCA or FET puts that model's ranges in force.
+constexpr TimeRanges kConstructionTimes = {kFETTimes.attack, kFETTimes.release, 2.0};
 
 // Keeps every sample of the main block off zero and out of the denormal
 // range before the models' recursive filters see it.
@@ -61,22 +70,6 @@ inline void ForEachFrameWithPeaks(int nFrames, double& peakL, double& peakR, Fra
   if (i < nFrames) frame(i, evenL, evenR);
   peakL = Peak(evenL, oddL);
   peakR = Peak(evenR, oddR);
-}
-
-// Re-declares a time parameter with a range, keeping the knob position.
-void Rerange(IParam* p, const char* name, const TimeRange& range) {
-  const double value = p->Value();
-  const double position = p->GetNormalized();
-  const bool sameRange = p->GetMin() == range.min && p->GetMax() == range.max && p->GetShape() == 1.0;
-  p->InitDouble(name, range.min, range.min, range.max, range.step, "ms", "", 1.0);
-  // Re-deriving the value from its position under the same range can move it
-  // in the last bits; keeping it makes a restore or a repeated choice of the
-  // same model bring back exactly what was there.
-  if (sameRange) {
-    p->Set(value);
-  } else {
-    p->SetNormalized(position);
-  }
 }
 
 }  // namespace
@@ -114,15 +107,15 @@ void KalvexTrimodyne::DeclareParams() {
   p->InitDouble("Ratio", 1.0, 1.0, 20.0, 1.0, " : 1", "", 1.0);
   p->SetShape(1.0);
 
-  // Declared with the FET ranges under shape 2, whatever the model; the
-  // first model change puts that model's ranges in force with shape 1.
+  const TimeRanges::Range& attack = kConstructionTimes.attack;
   p = GetParam(kAttack);
-  p->InitDouble("Attack", 0.02, 0.02, 0.8, 0.01, "ms", "", 1.0);
-  p->SetShape(2.0);
+  p->InitDouble("Attack", attack.min, attack.min, attack.max, attack.step, "ms", "", 1.0);
+  p->SetShape(kConstructionTimes.shape);
 
+  const TimeRanges::Range& release = kConstructionTimes.release;
   p = GetParam(kRelease);
-  p->InitDouble("Release", 50.0, 50.0, 1200.0, 0.1, "ms", "", 1.0);
-  p->SetShape(2.0);
+  p->InitDouble("Release", release.min, release.min, release.max, release.step, "ms", "", 1.0);
+  p->SetShape(kConstructionTimes.shape);
 
   p = GetParam(kOutputGain);
   p->InitDouble("Output Gain", 0.0, -60.0, 30.0, 0.1, "dB", "", 1.0);
@@ -284,12 +277,13 @@ void KalvexTrimodyne::ChangeModel() {
   Reset();
   // Attack and release reach the models as knob positions, which re-ranging
   // keeps, so the models need no new times.
-  const int model = GetParam(kModelType)->Int();
-  switch (model) {
+  switch (GetParam(kModelType)->Int()) {
     case kModelVCA:
+      PutTimeRangesInForce(kVCATimes);
+      GrayOutModelKnobs(false);
+      break;
     case kModelFET:
-      SetTimeRange(model, kAttack);
-      SetTimeRange(model, kRelease);
+      PutTimeRangesInForce(kFETTimes);
       GrayOutModelKnobs(false);
       break;
     case kModelOpto:  // no ratio and fixed times: the ranges stay as they are
@@ -300,13 +294,11 @@ void KalvexTrimodyne::ChangeModel() {
   }
 }
 
-void KalvexTrimodyne::SetTimeRange(int model, int paramIdx) {
-  if (model != kModelVCA && model != kModelFET) return;
-  if (paramIdx == kAttack) {
-    Rerange(GetParam(kAttack), "Attack", kAttackRange[model]);
-  } else if (paramIdx == kRelease) {
-    Rerange(GetParam(kRelease), "Release", kReleaseRange[model]);
-  }
+void KalvexTrimodyne::PutTimeRangesInForce(const TimeRanges& times) {
+  const TimeRanges::Range& a = times.attack;
+  const TimeRanges::Range& r = times.release;
+  GetParam(kAttack)->Rerange(a.min, a.max, a.step, a.min, times.shape);
+  GetParam(kRelease)->Rerange(r.min, r.max, r.step, r.min, times.shape);
 }
 
 void KalvexTrimodyne::GrayOutModelKnobs(bool gray) {
@@ -318,13 +310,36 @@ void KalvexTrimodyne::GrayOutModelKnobs(bool gray) {
 }
 
 void KalvexTrimodyne::OnRestoreParam(int paramIdx, double storedValue) {
-  if (paramIdx != kAttack && paramIdx != kRelease) return;
-  // A value that is not a number is not stored; the model change that
-  // follows the restore then carries the knob position as usual.
-  if (std::isnan(storedValue)) return;
-  // "Model Type" is already restored. A block saved under OPTO holds values
-  // of whatever ranges were in force then; the ranges in force now stay.
-  SetTimeRange(GetParam(kModelType)->Int(), paramIdx);
+  // Both times are stored under the ranges their block was written under,
+  // so that they keep their positions; the restored model's change then
+  // carries those positions into its own ranges, as any model change does.
+  // A stored "Attack" that is not a number is not stored: the ranges stay.
+  if (paramIdx != kAttack || std::isnan(storedValue)) return;
+  if (const TimeRanges* times = TimeRangesWrittenUnder(storedValue)) PutTimeRangesInForce(*times);
+}
+
+const KalvexTrimodyne::TimeRanges* KalvexTrimodyne::TimeRangesWrittenUnder(double storedAttack) const {
+  // The Attack ranges do not overlap: from 1 ms up only VCA's holds it.
+  if (storedAttack >= kVCATimes.attack.min) return &kVCATimes;
+  // Below, the construction ranges or FET's, which differ in shape only.
+  // "Model Type" is restored already.
+  switch (GetParam(kModelType)->Int()) {
+    case kModelVCA:
+      // VCA with times in FET's range: the writer never changed the model
+      // (as in Pro Tools until the user does), so the construction ranges.
+      return &kConstructionTimes;
+    case kModelFET:
+      return &kFETTimes;
+    default: {
+      // OPTO left whichever of the two was in force, and the block cannot
+      // tell which. A reader in one of them keeps it, restoring as it
+      // always has; any other takes FET's, the ranges every VST3 instance
+      // and every Pro Tools instance that passed FET saved under.
+      const IParam& attack = *GetParam(kAttack);
+      const bool inForce = attack.GetMin() == kFETTimes.attack.min && attack.GetMax() == kFETTimes.attack.max;
+      return inForce ? nullptr : &kFETTimes;
+    }
+  }
 }
 
 // ---- Block processing ----

@@ -56,9 +56,13 @@ class KalvexTrimodyne : public IPlugBinding {
   // the inputs' own buffers. Any block length; a negative nFrames processes
   // nothing. Audio thread, with the mutex held by the caller (the binding).
   void ProcessDoubleReplacing(double** inputs, double** outputs, int nFrames) override;
-  // State restore: puts the ranges of the stored "Model Type" in force before
-  // "Attack" and "Release" are stored, so they come back as saved.
+  // State restore: before "Attack" and "Release" are stored, puts the ranges
+  // they were written under in force, so they come back as saved, at the
+  // knob positions the writer had.
   void OnRestoreParam(int paramIdx, double storedValue) override;
+
+  // Ranges of "Attack" and "Release" (defined with the plug-in's tables).
+  struct TimeRanges;
 
  protected:
   VintageFETCompressor mFET;
@@ -85,9 +89,11 @@ class KalvexTrimodyne : public IPlugBinding {
   void NameBuses();
 
   void ChangeModel();
-  // Puts the range of a model (VCA or FET; any other leaves it) in force for
-  // "Attack" or "Release", keeping the knob position.
-  void SetTimeRange(int model, int paramIdx);
+  // Puts both ranges in force, keeping the knob positions.
+  void PutTimeRangesInForce(const TimeRanges& times);
+  // The ranges a restored block's times were written under, told by its
+  // "Attack"; null to keep those in force.
+  const TimeRanges* TimeRangesWrittenUnder(double storedAttack) const;
   void GrayOutModelKnobs(bool gray);
 
   // One piece of a block through the chosen model; the sidechain pair and

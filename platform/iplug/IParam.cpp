@@ -41,6 +41,79 @@ double Clamp01(double n) {
 
 }  // namespace
 
+// ---- The published numbers ----
+//
+// All loads and stores are sequentially consistent: a reader that sees any
+// number of a copy being rewritten also sees the version that announced the
+// rewrite, and reads again.
+
+IParam::Numbers IParam::NumbersCopy::Load() const {
+  Numbers n;
+  n.mValue = mValue.load();
+  n.mMin = mMin.load();
+  n.mMax = mMax.load();
+  n.mStep = mStep.load();
+  n.mDefault = mDefault.load();
+  n.mShape = mShape.load();
+  n.mDisplayPrecision = mDisplayPrecision.load();
+  return n;
+}
+
+void IParam::NumbersCopy::Store(const Numbers& n) {
+  mValue.store(n.mValue);
+  mMin.store(n.mMin);
+  mMax.store(n.mMax);
+  mStep.store(n.mStep);
+  mDefault.store(n.mDefault);
+  mShape.store(n.mShape);
+  mDisplayPrecision.store(n.mDisplayPrecision);
+}
+
+IParam::Numbers IParam::Load() const {
+  while (true) {
+    const unsigned version = mVersion.load();
+    const Numbers n = mCopies[version & 1u].Load();
+    if (mVersion.load() == version) return n;
+  }
+}
+
+void IParam::Publish(const Numbers& n) {
+  const unsigned version = mVersion.load();
+  mVersion.store(version + 1);  // readers take the other copy
+  mCopies[version & 1u].Store(n);
+  mVersion.store(version + 2);  // and come back to the new one
+  mCopies[(version + 1) & 1u].Store(n);
+}
+
+void IParam::Numbers::SetRange(double minVal, double maxVal, double step, double defaultValue,
+                               double shape) {
+  mMin = minVal;
+  mMax = std::max(maxVal, minVal + step);
+  mStep = step;
+  mDefault = defaultValue;
+  mDisplayPrecision = PrecisionOfStep(step);
+  if (shape != 0.0) mShape = shape;
+}
+
+double IParam::Numbers::Normalized(double plainValue) const {
+  if (!(mMax > mMin)) return 0.0;
+  double v = std::isnan(plainValue) ? mMin : plainValue;
+  v = std::min(std::max(v, mMin), mMax);
+  return std::pow((v - mMin) / (mMax - mMin), 1.0 / mShape);
+}
+
+double IParam::Numbers::NonNormalized(double normalizedValue) const {
+  return mMin + std::pow(Clamp01(normalizedValue), mShape) * (mMax - mMin);
+}
+
+double IParam::Numbers::StoredValueOf(double normalizedValue, EParamType type) const {
+  double value = NonNormalized(normalizedValue);
+  if (type != kTypeDouble && mStep > 0.0) value = std::floor(0.5 + value / mStep) * mStep;
+  return std::min(value, mMax);
+}
+
+// ---- Declaration ----
+
 void IParam::AssignIfChanged(std::string& dst, const char* src) {
   // A plug-in may declare a parameter again with the same texts while the
   // drawing thread reads them; leaving equal texts untouched keeps that free
@@ -74,17 +147,28 @@ void IParam::InitDouble(const char* name, double defaultValue, double minVal, do
   AssignIfChanged(mName, name);
   AssignIfChanged(mLabel, label);
   AssignIfChanged(mGroup, group);
-  mValue.store(defaultValue, std::memory_order_relaxed);
-  mMin.store(minVal, std::memory_order_relaxed);
-  mMax.store(std::max(maxVal, minVal + step), std::memory_order_relaxed);
-  mStep.store(step, std::memory_order_relaxed);
-  mDefault.store(defaultValue, std::memory_order_relaxed);
-  mDisplayPrecision.store(PrecisionOfStep(step), std::memory_order_relaxed);
-  SetShape(shape);
+  Numbers n = Load();
+  n.SetRange(minVal, maxVal, step, defaultValue, shape);
+  n.mValue = defaultValue;
+  Publish(n);
 }
 
 void IParam::SetShape(double shape) {
-  if (shape != 0.0) mShape.store(shape, std::memory_order_relaxed);
+  if (shape == 0.0) return;
+  Numbers n = Load();
+  n.mShape = shape;
+  Publish(n);
+}
+
+void IParam::Rerange(double minVal, double maxVal, double step, double defaultValue, double shape) {
+  const Numbers old = Load();
+  Numbers n = old;
+  n.SetRange(minVal, maxVal, step, defaultValue, shape);
+  // Re-deriving the value from its position under the same range can move
+  // it in the last bits; keeping it gives back exactly what was there.
+  const bool sameRange = n.mMin == old.mMin && n.mMax == old.mMax && n.mShape == old.mShape;
+  if (!sameRange) n.mValue = n.StoredValueOf(old.Normalized(old.mValue), mType);
+  Publish(n);
 }
 
 void IParam::SetDisplayText(int value, const char* text) {
@@ -104,30 +188,29 @@ double IParam::DBToAmp() const { return std::exp(Value() * 0.1151292546497); }
 
 void IParam::Set(double value) {
   if (std::isnan(value)) return;
-  const double clamped = std::min(std::max(value, GetMin()), GetMax());
-  mValue.store(clamped, std::memory_order_relaxed);
+  Numbers n = Load();
+  n.mValue = std::min(std::max(value, n.mMin), n.mMax);
+  Publish(n);
 }
 
 void IParam::SetNormalized(double normalizedValue) {
   if (std::isnan(normalizedValue)) return;
-  double value = GetNonNormalized(normalizedValue);
-  const double step = GetStep();
-  if (mType != kTypeDouble && step > 0.0) value = std::floor(0.5 + value / step) * step;
-  mValue.store(std::min(value, GetMax()), std::memory_order_relaxed);
+  Numbers n = Load();
+  n.mValue = n.StoredValueOf(normalizedValue, mType);
+  Publish(n);
+}
+
+double IParam::GetNormalized() const {
+  const Numbers n = Load();
+  return n.Normalized(n.mValue);
 }
 
 double IParam::GetNormalized(double nonNormalizedValue) const {
-  const double minVal = GetMin();
-  const double maxVal = GetMax();
-  if (!(maxVal > minVal)) return 0.0;
-  double v = std::isnan(nonNormalizedValue) ? minVal : nonNormalizedValue;
-  v = std::min(std::max(v, minVal), maxVal);
-  return std::pow((v - minVal) / (maxVal - minVal), 1.0 / GetShape());
+  return Load().Normalized(nonNormalizedValue);
 }
 
 double IParam::GetNonNormalized(double normalizedValue) const {
-  const double minVal = GetMin();
-  return minVal + std::pow(Clamp01(normalizedValue), GetShape()) * (GetMax() - minVal);
+  return Load().NonNormalized(normalizedValue);
 }
 
 const char* IParam::GetLabelForHost() const {
@@ -148,10 +231,21 @@ const char* IParam::GetDisplayTextAtIdx(int idx, int* pValue) const {
   return entry.second.c_str();
 }
 
+void IParam::GetDisplayForHost(char* buf, int bufSize, bool withDisplayText) const {
+  const Numbers n = Load();
+  Display(n, n.mValue, buf, bufSize, withDisplayText);
+}
+
 void IParam::GetDisplayForHost(double value, bool normalized, char* buf, int bufSize,
                                bool withDisplayText) const {
+  const Numbers n = Load();
+  Display(n, normalized ? n.NonNormalized(value) : value, buf, bufSize, withDisplayText);
+}
+
+void IParam::Display(const Numbers& n, double plainValue, char* buf, int bufSize,
+                     bool withDisplayText) const {
   if (!buf || bufSize <= 0) return;
-  double v = normalized ? GetNonNormalized(value) : value;
+  double v = plainValue;
   if (withDisplayText) {
     if (const char* text = GetDisplayText(TruncToInt(v))) {
       std::snprintf(buf, static_cast<size_t>(bufSize), "%s", text);
@@ -159,9 +253,12 @@ void IParam::GetDisplayForHost(double value, bool normalized, char* buf, int buf
     }
   }
   if (mNegateDisplay) v = -v;
-  const int precision = GetPrecision();
+  const int precision = n.mDisplayPrecision;
   if (precision == 0) {
-    std::snprintf(buf, static_cast<size_t>(bufSize), "%d", TruncToInt(v));
+    // The nearest whole number, as the decimals of the other precisions
+    // round: a ratio of 10.7 runs as 10.7 and reads "11". Through an int, so
+    // that nothing shows as "-0".
+    std::snprintf(buf, static_cast<size_t>(bufSize), "%d", TruncToInt(std::round(v)));
   } else {
     std::snprintf(buf, static_cast<size_t>(bufSize), "%.*f", precision, v);
   }

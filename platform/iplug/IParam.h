@@ -7,11 +7,14 @@
 #include <vector>
 
 // Threads: kind, names, unit label and display texts are set while the
-// plug-in is constructed and only read afterwards. Range, step, shape and
-// value may change later (a plug-in re-ranges a parameter under its mutex)
-// and are atomics, so the drawing thread and a host's lock-free calls read
-// them without the plug-in mutex; a reader racing a re-range may see old and
-// new fields mixed for one read, never a torn number.
+// plug-in is constructed and only read afterwards. Value, range, step,
+// default and shape may change later; they are published together, so that
+// the drawing thread and a host's lock-free calls, which read them without
+// the plug-in mutex, always see a value with the range it was stored under.
+// A re-range that moves the value into the new range is one change: no
+// reader ever sees the old range with the new value, or the new range with
+// the old value. Writers are serialised by the plug-in mutex (or run while
+// the plug-in is constructed); readers never wait for them.
 class IParam {
  public:
   enum EParamType { kTypeNone, kTypeBool, kTypeInt, kTypeEnum, kTypeDouble };
@@ -43,6 +46,14 @@ class IParam {
   // The exponent between normalised and plain values (plain = min + n^shape
   // * (max - min)); 0 keeps the current shape.
   void SetShape(double shape);
+  // Puts a new range in force and keeps the knob position: the value moves
+  // to where its normalised value under the old range lies in the new one
+  // (rounded and capped as SetNormalized does); when minimum, maximum and
+  // shape stay as they are, the value stays exactly. Step, display precision
+  // and default as InitDouble sets them; a shape of 0 keeps the shape.
+  // Readers see the old range with the old value or the new range with the
+  // new value, nothing in between.
+  void Rerange(double minVal, double maxVal, double step, double defaultValue, double shape);
   // The text shown for a value (replaces an earlier text for that value).
   void SetDisplayText(int value, const char* text);
   // Show the value with its sign flipped (the stored value is unchanged).
@@ -52,7 +63,7 @@ class IParam {
   // ---- Values (any thread; writers hold the plug-in mutex) ----
 
   // Plain value, in the parameter's unit.
-  double Value() const { return mValue.load(std::memory_order_relaxed); }
+  double Value() const { return Load().mValue; }
   // On from 0.5 up.
   bool Bool() const { return Value() >= 0.5; }
   // Plain value truncated towards zero (saturating at the int range).
@@ -70,7 +81,7 @@ class IParam {
 
   // The current value clamped to [min, max], then ((v - min) / (max - min))
   // ^ (1 / shape): 0 to 1.
-  double GetNormalized() const { return GetNormalized(Value()); }
+  double GetNormalized() const;
   // The same for any plain value.
   double GetNormalized(double nonNormalizedValue) const;
   // min + n^shape * (max - min) for n clamped to [0, 1]; no rounding.
@@ -85,13 +96,13 @@ class IParam {
   const char* GetLabel() const { return mLabel.c_str(); }
   // The unit label, or "" while the current value shows a display text.
   const char* GetLabelForHost() const;
-  double GetMin() const { return mMin.load(std::memory_order_relaxed); }
-  double GetMax() const { return mMax.load(std::memory_order_relaxed); }
-  double GetStep() const { return mStep.load(std::memory_order_relaxed); }
-  double GetDefault() const { return mDefault.load(std::memory_order_relaxed); }
-  double GetShape() const { return mShape.load(std::memory_order_relaxed); }
+  double GetMin() const { return Load().mMin; }
+  double GetMax() const { return Load().mMax; }
+  double GetStep() const { return Load().mStep; }
+  double GetDefault() const { return Load().mDefault; }
+  double GetShape() const { return Load().mShape; }
   // Decimals a double shows: 0 to kMaxDisplayPrecision.
-  int GetPrecision() const { return mDisplayPrecision.load(std::memory_order_relaxed); }
+  int GetPrecision() const { return Load().mDisplayPrecision; }
   bool GetCanAutomate() const { return mCanAutomate; }
   bool DisplayIsNegated() const { return mNegateDisplay; }
 
@@ -104,26 +115,61 @@ class IParam {
   // The current value as shown: its display text (for the integer part of
   // the value) when it has one and withDisplayText is set, else the number
   // (negated when the display is negated) with "%.*f" at the display
-  // precision, or as a whole number when the precision is 0. Writes at most
-  // bufSize bytes, always terminated.
-  void GetDisplayForHost(char* buf, int bufSize, bool withDisplayText = true) const {
-    GetDisplayForHost(Value(), false, buf, bufSize, withDisplayText);
-  }
+  // precision, or as the nearest whole number when the precision is 0.
+  // Writes at most bufSize bytes, always terminated.
+  void GetDisplayForHost(char* buf, int bufSize, bool withDisplayText = true) const;
   // The same for a given value, plain or normalised.
   void GetDisplayForHost(double value, bool normalized, char* buf, int bufSize,
                          bool withDisplayText = true) const;
 
  private:
+  // Everything that may change after construction, as one set.
+  struct Numbers {
+    double mValue = 0.0;
+    double mMin = 0.0;
+    double mMax = 1.0;
+    double mStep = 1.0;
+    double mDefault = 0.0;
+    double mShape = 1.0;
+    int mDisplayPrecision = 0;
+
+    // Range, step (with the display precision) and default as InitDouble
+    // declares them; the value is left as it is.
+    void SetRange(double minVal, double maxVal, double step, double defaultValue, double shape);
+    double Normalized(double plainValue) const;
+    double NonNormalized(double normalizedValue) const;
+    // What SetNormalized stores for n.
+    double StoredValueOf(double normalizedValue, EParamType type) const;
+  };
+  // One copy of the set, each number an atomic of its own.
+  struct NumbersCopy {
+    std::atomic<double> mValue{0.0};
+    std::atomic<double> mMin{0.0};
+    std::atomic<double> mMax{1.0};
+    std::atomic<double> mStep{1.0};
+    std::atomic<double> mDefault{0.0};
+    std::atomic<double> mShape{1.0};
+    std::atomic<int> mDisplayPrecision{0};
+
+    Numbers Load() const;
+    void Store(const Numbers& numbers);
+  };
+
   static void AssignIfChanged(std::string& dst, const char* src);
+  // plainValue as shown under the numbers n (one set, so that value and
+  // precision belong together).
+  void Display(const Numbers& n, double plainValue, char* buf, int bufSize, bool withDisplayText) const;
+  // A consistent set: the copy the version names, read again when a writer
+  // changed it meanwhile.
+  Numbers Load() const;
+  // Writers only, one at a time: readers move to the other copy while one
+  // copy is rewritten, then back, so a reader never waits.
+  void Publish(const Numbers& numbers);
 
   EParamType mType = kTypeNone;
-  std::atomic<double> mValue{0.0};
-  std::atomic<double> mMin{0.0};
-  std::atomic<double> mMax{1.0};
-  std::atomic<double> mStep{1.0};
-  std::atomic<double> mDefault{0.0};
-  std::atomic<double> mShape{1.0};
-  std::atomic<int> mDisplayPrecision{0};
+  NumbersCopy mCopies[2];
+  // Counts publications; readers use the copy of its lowest bit.
+  std::atomic<unsigned> mVersion{0};
   bool mNegateDisplay = false;
   bool mCanAutomate = true;
   std::string mName;

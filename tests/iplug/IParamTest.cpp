@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <utility>
 
 #include "TestPlug.h"
 
@@ -165,6 +166,39 @@ TEST(IParam, DeclaringAgainKeepsKindAndReRanges) {
   EXPECT_EQ(model.GetShape(), 1.0) << "shape 0 keeps the shape";
 }
 
+TEST(IParam, RerangeKeepsThePosition) {
+  IParam p;
+  p.InitDouble("Attack", 0.02, 0.02, 0.8, 0.01, "ms", "", 2.0);
+  p.Set(0.5);
+  p.Rerange(1, 30, 0.1, 1, 1);
+  // Position sqrt(0.48 / 0.78) under shape 2, the same place under shape 1.
+  EXPECT_DOUBLE_EQ(p.Value(), 1.0 + 29.0 * std::sqrt(0.48 / 0.78));
+  EXPECT_EQ(p.GetMin(), 1.0);
+  EXPECT_EQ(p.GetMax(), 30.0);
+  EXPECT_EQ(p.GetDefault(), 1.0);
+  EXPECT_EQ(p.GetShape(), 1.0);
+  EXPECT_EQ(p.GetPrecision(), 1);
+  EXPECT_STREQ(p.GetNameForHost(), "Attack");
+  EXPECT_STREQ(p.GetLabel(), "ms");
+  p.Rerange(0.02, 0.8, 0.01, 0.02, 0);
+  EXPECT_EQ(p.GetShape(), 1.0) << "shape 0 keeps the shape";
+  EXPECT_DOUBLE_EQ(p.Value(), 0.02 + 0.78 * std::sqrt(0.48 / 0.78));
+
+  // Under the same range and shape every value stays bit for bit, also
+  // those whose position does not lead back to them exactly.
+  for (double v : {0.41, 0.03, 0.77, 0.123456789, 0.8}) {
+    p.Set(v);
+    p.Rerange(0.02, 0.8, 0.01, 0.02, 1);
+    EXPECT_EQ(p.Value(), v);
+  }
+  // An integer kind lands on its step.
+  IParam steps;
+  steps.InitInt("Steps", 0, 0, 10);
+  steps.Set(3);
+  steps.Rerange(0, 4, 1, 0, 1);
+  EXPECT_EQ(steps.Value(), 1.0);  // 0.3 of 4, rounded
+}
+
 TEST(IParam, DisplayPrecisionFollowsTheStep) {
   struct Case {
     double step;
@@ -191,8 +225,14 @@ TEST(IParam, DisplayTexts) {
       {kInputGain, 0.04, "0.0"},
       {kAttack, 0.41, "0.41"},
       {kRelease, 1000.0, "1000.0"},
-      {kRatio, 9.7, "9"},            // precision 0: the whole number, truncated
-      {kSidechainFilter, 260, "260"},
+      {kAttack, 0.414, "0.41"},
+      {kAttack, 0.416, "0.42"},
+      // Precision 0: the nearest whole number, as the models run it.
+      {kRatio, 10.7, "11"},
+      {kRatio, 10.2, "10"},
+      {kRatio, 20.0, "20"},
+      {kSidechainFilter, 259.9, "260"},
+      {kSidechainFilter, 254.4, "254"},
       {kModelType, 1.0, "FET"},
       {kModelType, 1.7, "FET"},      // display text of the integer part
       {kModelType, 2.0, "OPTO"},
@@ -224,6 +264,14 @@ TEST(IParam, DisplayTexts) {
   negated.NegateDisplay();
   EXPECT_EQ(Display(negated), "-3.0");
   EXPECT_EQ(negated.Value(), 3.0);
+
+  // Whole numbers below zero round away from it, and nothing shows as "-0".
+  IParam steps;
+  steps.InitDouble("Steps", 0, -10, 10, 1);
+  for (const auto& [value, text] : {std::pair<double, const char*>{-3.6, "-4"}, {-3.4, "-3"}, {-0.4, "0"}}) {
+    steps.Set(value);
+    EXPECT_EQ(Display(steps), text) << value;
+  }
 }
 
 TEST(IParam, SetClampsAndKeepsNumbers) {

@@ -52,10 +52,8 @@ TEST(IPlugThreads, AudioParameterAndDrawingThreadsShareValuesWithoutRaces) {
       plug.ProcessBuffers(100);
       if (round % 10 == 0) {
         IParam& attack = *plug.GetParam(kAttack);
-        const double n = attack.GetNormalized();
-        if (round % 20 == 0) attack.InitDouble("Attack", 1, 1, 30, 0.1, "ms", "", 1);
-        else attack.InitDouble("Attack", 0.02, 0.02, 0.8, 0.01, "ms", "", 1);
-        attack.SetNormalized(n);
+        if (round % 20 == 0) attack.Rerange(1, 30, 0.1, 1, 1);
+        else attack.Rerange(0.02, 0.8, 0.01, 0.02, 1);
       }
       plug.Unlock();
       pGraphics->SetAllControlsDirty();
@@ -64,12 +62,14 @@ TEST(IPlugThreads, AudioParameterAndDrawingThreadsShareValuesWithoutRaces) {
     }
   });
 
-  // A host's lock-free parameter calls (a VST3 controller stores normalised
-  // values and reads them back without the mutex).
+  // A host's parameter calls: a VST3 controller stores normalised values
+  // under the mutex (writers are serialised) and reads them back without it.
   std::thread host([&] {
     for (int round = 0; round < kRounds; ++round) {
       IParam& p = *plug.GetParam(round % kNumParams);
+      plug.Lock();
       p.SetNormalized((round % 11) / 10.0);
+      plug.Unlock();
       check(p.GetNormalized());
     }
   });
@@ -99,10 +99,6 @@ TEST(IPlugThreads, AudioParameterAndDrawingThreadsShareValuesWithoutRaces) {
   drawing.join();
   EXPECT_FALSE(bad.load());
   for (int i = 0; i < kNumParams; ++i) {
-    // A host's lock-free store racing a re-range of "Attack" may land in the
-    // old range and stay there until the next store (every reader clamps it
-    // through GetNormalized); the other parameters are never re-ranged.
-    if (i == kAttack) continue;
     const IParam& p = *plug.GetParam(i);
     EXPECT_GE(p.Value(), p.GetMin());
     EXPECT_LE(p.Value(), p.GetMax());

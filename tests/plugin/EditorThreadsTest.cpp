@@ -45,8 +45,8 @@ TEST(EditorThreads, AudioParametersAndDrawingRunTogether) {
     audioDone = true;
   });
 
-  // A host thread: automation under the mutex, and a lock-free store of a
-  // normalised value as the VST3 edit controller does.
+  // A host thread: automation, and a store of a normalised value as the
+  // VST3 edit controller does (all parameter writers hold the mutex).
   std::thread host([&] {
     for (int round = 0; !audioDone; ++round) {
       const int param = round % kNumParams;
@@ -55,8 +55,8 @@ TEST(EditorThreads, AudioParametersAndDrawingRunTogether) {
       plug.GetParam(param)->SetNormalized(n);
       if (IGraphics* pGraphics = plug.GetGUI()) pGraphics->SetParameterFromPlug(param, n, true);
       plug.OnParamChange(param);
-      plug.Unlock();
       plug.GetParam(kThreshold)->SetNormalized(1.0 - n);
+      plug.Unlock();
       std::this_thread::yield();
     }
   });

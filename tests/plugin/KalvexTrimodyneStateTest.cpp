@@ -71,12 +71,28 @@ TEST(SavedState, DefaultBlockIntoAFreshPlugInPutsTheVCARangesInForce) {
 }
 
 // ---- "Attack" and "Release" across the ranges in force ----
+//
+// The models take both times as knob positions, so a position is what the
+// user hears. A block holds plain values only; the ranges they were written
+// under follow from the writer's history: the construction ranges (FET's,
+// shape 2) until the first change to VCA or FET, then the ranges of the last
+// of those (shape 1); OPTO leaves them.
 
-enum Situation { kFresh, kInVCA, kInFET, kOptoAfterVCA, kOptoAfterFET };
+enum Situation { kFresh, kOptoFresh, kInVCA, kInFET, kOptoAfterVCA, kOptoAfterFET };
 
+const char* NameOf(Situation s) {
+  static const char* const names[] = {"Fresh", "OptoFresh", "VCA", "FET", "OptoAfterVCA", "OptoAfterFET"};
+  return names[s];
+}
+
+// What Pro Tools does before the first block (no parameter is handed on, so
+// the construction ranges stay), then the model changes of the history.
 void Bring(PlugProbe& plug, Situation s) {
+  plug.SetSampleRate(48000.0);
+  plug.Reset();
   switch (s) {
     case kFresh: break;
+    case kOptoFresh: plug.Change(kModelType, kModelOpto); break;
     case kInVCA: plug.Change(kModelType, kModelVCA); break;
     case kInFET: plug.Change(kModelType, kModelFET); break;
     case kOptoAfterVCA: plug.Change(kModelType, kModelVCA); plug.Change(kModelType, kModelOpto); break;
@@ -84,57 +100,157 @@ void Bring(PlugProbe& plug, Situation s) {
   }
 }
 
-struct TimesCase {
-  const char* name;
-  Situation writer;
-  double attack, release;  // as the writer holds them
-  Situation reader;
-  double expectAttack, expectRelease;
+struct Writer {
+  Situation history;
+  double attack, release;  // as its knobs show them
 };
 
-class RestoreTimes : public ::testing::TestWithParam<TimesCase> {};
-void PrintTo(const TimesCase& c, std::ostream* os) { *os << c.name; }
+// Writers of every history with times away from the ends of their ranges
+// (at the minimum every shape gives the same position).
+const Writer kWriters[] = {
+    {kFresh, 0.5, 600},         {kOptoFresh, 0.3, 200},    {kInVCA, 15.5, 1000}, {kInFET, 0.41, 1000},
+    {kOptoAfterVCA, 2.7, 150.9}, {kOptoAfterFET, 0.41, 60},
+};
+const Situation kReaders[] = {kFresh, kOptoFresh, kInVCA, kInFET, kOptoAfterVCA, kOptoAfterFET};
 
-TEST_P(RestoreTimes, AsStoredUnderTheStoredModelsRanges) {
+struct TimesCase {
+  Writer writer;
+  Situation reader;
+};
+
+std::vector<TimesCase> AllTimesCases() {
+  std::vector<TimesCase> cases;
+  for (const Writer& w : kWriters)
+    for (Situation r : kReaders) cases.push_back({w, r});
+  return cases;
+}
+
+class RestoreTimes : public ::testing::TestWithParam<TimesCase> {};
+void PrintTo(const TimesCase& c, std::ostream* os) {
+  *os << NameOf(c.writer.history) << " into " << NameOf(c.reader);
+}
+
+bool InFETOrConstructionRanges(const PlugProbe& plug) {
+  return plug.GetParam(kAttack)->GetMin() == 0.02 && plug.GetParam(kAttack)->GetMax() == 0.8;
+}
+
+// A restore gives what the writer itself gives when its model is chosen
+// again: the same times shown under the same ranges, and the same times in
+// the models. Where the two ranges of construction and FET (alike but for
+// their shape) cannot be told apart, a block saved under OPTO keeps the
+// reader's shape when the reader is in those ranges, as before, and takes
+// FET's otherwise: then the values come back exactly, the positions only
+// when the shapes agree.
+TEST_P(RestoreTimes, BringBackTheWritersTimesAndPositions) {
   const TimesCase& c = GetParam();
   PlugProbe writer;
-  Bring(writer, c.writer);
-  writer.Change(kAttack, c.attack);
-  writer.Change(kRelease, c.release);
-  ASSERT_EQ(writer.Value(kAttack), c.attack);
-  ASSERT_EQ(writer.Value(kRelease), c.release);
+  Bring(writer, c.writer.history);
+  writer.Change(kAttack, c.writer.attack);
+  writer.Change(kRelease, c.writer.release);
+  ASSERT_EQ(writer.Value(kAttack), c.writer.attack);
+  ASSERT_EQ(writer.Value(kRelease), c.writer.release);
   const ByteChunk chunk = Save(writer);
 
   PlugProbe reader;
-  if (c.reader != kFresh) reader.SetUpLikeHost();  // as a host's set-up leaves it
   Bring(reader, c.reader);
+  const double readerShape = reader.GetParam(kAttack)->GetShape();
+  const bool readerInFETRanges = InFETOrConstructionRanges(reader);
   ASSERT_EQ(reader.UnserializeState(&chunk, 0), 88);
-  EXPECT_EQ(reader.Value(kAttack), c.expectAttack);
-  EXPECT_EQ(reader.Value(kRelease), c.expectRelease);
-  EXPECT_EQ(reader.Value(kModelType), writer.Value(kModelType));
-  // The models have what the knobs show.
-  const int model = static_cast<int>(reader.Value(kModelType));
-  if (model != kModelOpto) {
-    EXPECT_EQ(reader.GetParam(kAttack)->GetShape(), 1.0);
-    EXPECT_EQ(reader.VCA().attackMs, static_cast<float>(reader.Normalized(kAttack)) * 29.0 + 1.0);
+
+  writer.Change(kModelType, writer.Value(kModelType));
+  for (int idx : {kAttack, kRelease}) {
+    SCOPED_TRACE(idx == kAttack ? "Attack" : "Release");
+    const IParam& got = *reader.GetParam(idx);
+    const IParam& want = *writer.GetParam(idx);
+    EXPECT_EQ(got.Value(), want.Value());
+    EXPECT_EQ(got.GetMin(), want.GetMin());
+    EXPECT_EQ(got.GetMax(), want.GetMax());
+    const bool optoInFETRanges = writer.Value(kModelType) == kModelOpto && InFETOrConstructionRanges(writer);
+    if (!optoInFETRanges) {
+      EXPECT_EQ(got.GetShape(), want.GetShape());
+    } else {
+      EXPECT_EQ(got.GetShape(), readerInFETRanges ? readerShape : 1.0);
+    }
+    if (got.GetShape() != want.GetShape()) continue;
+    // What the user hears: the times the models run.
+    EXPECT_NEAR(reader.VCA().attackMs, writer.VCA().attackMs, 1e-9 * writer.VCA().attackMs);
+    EXPECT_NEAR(reader.VCA().releaseMs, writer.VCA().releaseMs, 1e-9 * writer.VCA().releaseMs);
+    EXPECT_NEAR(reader.FET().attackMs, writer.FET().attackMs, 1e-9 * writer.FET().attackMs);
+    EXPECT_NEAR(reader.FET().releaseMs, writer.FET().releaseMs, 1e-9 * writer.FET().releaseMs);
   }
+  EXPECT_EQ(reader.Value(kModelType), writer.Value(kModelType));
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Ranges, RestoreTimes,
-    ::testing::Values(
-        TimesCase{"VCAIntoVCA", kInVCA, 15.5, 1000, kInVCA, 15.5, 1000},
-        TimesCase{"VCAIntoFET", kInVCA, 15.5, 1000, kInFET, 15.5, 1000},
-        TimesCase{"VCAIntoFresh", kInVCA, 27.3, 3333.3, kFresh, 27.3, 3333.3},
-        TimesCase{"VCAIntoOpto", kInVCA, 2.7, 150.9, kOptoAfterFET, 2.7, 150.9},
-        TimesCase{"FETIntoVCA", kInFET, 0.41, 1000, kInVCA, 0.41, 1000},
-        TimesCase{"FETIntoFET", kInFET, 0.77, 61.3, kInFET, 0.77, 61.3},
-        TimesCase{"FETIntoOpto", kInFET, 0.03, 1199.9, kOptoAfterVCA, 0.03, 1199.9},
-        // Saved under OPTO: the ranges in force when reading stay.
-        TimesCase{"OptoFromVCAIntoVCA", kOptoAfterVCA, 15.5, 1000, kInVCA, 15.5, 1000},
-        TimesCase{"OptoFromVCAIntoFET", kOptoAfterVCA, 15.5, 1000, kInFET, 0.8, 1000},
-        TimesCase{"OptoFromFETIntoVCA", kOptoAfterFET, 0.41, 60, kInVCA, 1, 100}),
-    [](const ::testing::TestParamInfo<TimesCase>& info) { return std::string(info.param.name); });
+    WritersAndReaders, RestoreTimes, ::testing::ValuesIn(AllTimesCases()),
+    [](const ::testing::TestParamInfo<TimesCase>& info) {
+      return std::string(NameOf(info.param.writer.history)) + "Into" + NameOf(info.param.reader);
+    });
+
+// Where the block was written under the reader's own ranges, the restore
+// stores the values as they are, bit for bit.
+TEST(SavedState, BlocksWrittenUnderTheReadersRangesComeBackExactly) {
+  const struct {
+    Situation history;
+    double attack, release;
+  } cases[] = {{kInVCA, 15.5, 1000}, {kInFET, 0.77, 61.3}, {kOptoAfterVCA, 27.3, 3333.3}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(NameOf(c.history));
+    PlugProbe writer, reader;
+    Bring(writer, c.history);
+    Bring(reader, c.history);
+    writer.Change(kAttack, c.attack);
+    writer.Change(kRelease, c.release);
+    const ByteChunk chunk = Save(writer);
+    reader.UnserializeState(&chunk, 0);
+    EXPECT_EQ(reader.Value(kAttack), c.attack);
+    EXPECT_EQ(reader.Value(kRelease), c.release);
+  }
+}
+
+// Pro Tools keeps the construction ranges until the user changes the model:
+// Attack 0.5 ms and Release 600 ms saved there have the VCA model running
+// 1 + 29 sqrt(0.48 / 0.78) = 23.75 ms and 100 + 3900 sqrt(550 / 1150) =
+// 2797 ms, and a restore shows and runs those times.
+TEST(SavedState, BlockWrittenBeforeAnyModelChangeKeepsWhatTheVCAModelRan) {
+  PlugProbe writer;
+  Bring(writer, kFresh);
+  writer.Change(kAttack, 0.5);
+  writer.Change(kRelease, 600);
+  const double attack = 1.0 + 29.0 * std::sqrt(0.48 / 0.78);
+  const double release = 100.0 + 3900.0 * std::sqrt(550.0 / 1150.0);
+  EXPECT_NEAR(writer.VCA().attackMs, attack, 1e-5);
+  EXPECT_NEAR(writer.VCA().releaseMs, release, 1e-3);
+  const ByteChunk chunk = Save(writer);
+  for (Situation readerHistory : {kFresh, kInVCA, kInFET}) {
+    SCOPED_TRACE(NameOf(readerHistory));
+    PlugProbe reader;
+    Bring(reader, readerHistory);
+    reader.UnserializeState(&chunk, 0);
+    EXPECT_NEAR(reader.Value(kAttack), attack, 1e-9);
+    EXPECT_NEAR(reader.Value(kRelease), release, 1e-9);
+    EXPECT_NEAR(reader.VCA().attackMs, attack, 1e-5);
+    EXPECT_NEAR(reader.VCA().releaseMs, release, 1e-3);
+  }
+}
+
+// FET, Attack 0.41 ms and Release 60 ms, then OPTO: a reader in the VCA
+// ranges shows those times, and a change to FET afterwards keeps them.
+TEST(SavedState, BlockSavedUnderOptoKeepsItsTimesThroughTheNextModelChange) {
+  PlugProbe writer;
+  Bring(writer, kOptoAfterFET);
+  writer.Change(kAttack, 0.41);
+  writer.Change(kRelease, 60);
+  const ByteChunk chunk = Save(writer);
+  PlugProbe reader;
+  Bring(reader, kInVCA);
+  reader.UnserializeState(&chunk, 0);
+  EXPECT_EQ(reader.Value(kAttack), 0.41);
+  EXPECT_EQ(reader.Value(kRelease), 60.0);
+  reader.Change(kModelType, kModelFET);
+  EXPECT_NEAR(reader.Value(kAttack), 0.41, 1e-12);
+  EXPECT_NEAR(reader.Value(kRelease), 60.0, 1e-12);
+}
 
 TEST(SavedState, OptoBlockGreysTheKnobsAndAModelBlockUngreysThem) {
   PlugProbe writer;

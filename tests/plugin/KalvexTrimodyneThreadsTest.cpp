@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <cmath>
 #include <memory>
 #include <thread>
 #include <vector>
 
 #include "PlugProbe.h"
+#include "controls/kxKnob.h"
+#include "iplug/graphics/IGraphics.h"
 #include "plugin/MakePlug.h"
 
 namespace {
@@ -118,6 +122,59 @@ TEST(KalvexTrimodyneThreads, AudioEditorAndDrawingThreadsTogether) {
     EXPECT_GE(p.Value(), p.GetMin());
     EXPECT_LE(p.Value(), p.GetMax());
   }
+}
+
+// A model change re-ranges "Attack" while the editor draws its knob. The
+// knob hands any value that differs from what its children hold back to the
+// plug-in as the user's edit, so a value the parameter passes through on its
+// way into the new range would become the setting. Host-style model changes
+// alternate between VCA and FET against a thread that does nothing but draw
+// the knob; every edit that reaches the host must be the kept position.
+TEST(KalvexTrimodyneThreads, ModelChangesWhileTheAttackKnobDrawsKeepItsPosition) {
+  using Clock = std::chrono::steady_clock;
+  constexpr int kMaxChanges = 200000;
+  constexpr double kPosition = 0.5;
+  plugtest::PlugProbe plug;  // with the product's editor
+  plug.SetUpLikeHost();
+  plug.Change(kModelType, kModelVCA);
+  plug.ChangeNormalized(kAttack, kPosition);
+  auto* knob = dynamic_cast<kxKnob*>(plug.GetGUI()->GetControl(plug.AttackKnobIdx()));
+  ASSERT_NE(knob, nullptr);
+  knob->Draw(nullptr);  // both children in step before the run
+  plug.ClearHostCalls();
+
+  std::atomic<bool> done{false};
+  std::atomic<long> draws{0};
+  std::thread drawing([&] {
+    while (!done.load()) {
+      knob->Draw(nullptr);
+      ++draws;
+    }
+  });
+  // Bounded in time as well, so that the sanitizer builds stay quick.
+  const Clock::time_point end = Clock::now() + std::chrono::milliseconds(1500);
+  int changes = 0;
+  for (; changes < kMaxChanges && Clock::now() < end; ++changes) {
+    plug.Lock();
+    plug.GetParam(kModelType)->Set(changes % 2 == 0 ? kModelFET : kModelVCA);
+    plug.OnParamChange(kModelType);
+    plug.Unlock();
+  }
+  done = true;
+  drawing.join();
+
+  int edits = 0, wrong = 0;
+  for (const IPlugHeadless::HostCall& call : plug.GetHostCalls()) {
+    if (call.mKind != IPlugHeadless::HostCall::kInform || call.mParamIdx != kAttack) continue;
+    ++edits;
+    // A last-bit difference after the trip through the plain value is passed
+    // on as well; it is still the position.
+    if (std::fabs(call.mNormalizedValue - kPosition) > 1e-9) ++wrong;
+  }
+  EXPECT_EQ(wrong, 0) << edits << " edits, " << changes << " model changes, " << draws.load() << " draws";
+  EXPECT_NEAR(plug.Normalized(kAttack), kPosition, 1e-9);
+  EXPECT_GT(draws.load(), 0);
+  EXPECT_GT(changes, 0);
 }
 
 }  // namespace

@@ -27,6 +27,7 @@ class PlugProbe : public KalvexTrimodyne {
   VCACompressor& VCA() { return mVCA; }
   VintageOptoCompressor& Opto() { return mOpto; }
   int SampleRate() const { return mSampleRate; }
+  int AttackKnobIdx() const { return mAttackKnobIdx; }
 
   // Counts the parameter changes the framework calls.
   void OnParamChange(int paramIdx) override {

@@ -31,6 +31,15 @@ int ToInt(double value) {
   return static_cast<int>(value);
 }
 
+// A host control keeps the range it was made with, while a plug-in may
+// re-range a parameter later (a model change does). Between two ranges
+// that differ, a value keeps its linear place; where they agree it passes
+// as it is, so nothing changes for a parameter that was never re-ranged.
+double MapByPosition(double value, double fromMin, double fromMax, double toMin, double toMax) {
+  if ((fromMin == toMin && fromMax == toMax) || !(fromMax > fromMin)) return value;
+  return toMin + (value - fromMin) / (fromMax - fromMin) * (toMax - toMin);
+}
+
 unsigned char* ChunkData(SFicPlugInChunk* chunk) {
   return reinterpret_cast<unsigned char*>(chunk) + kChunkHeaderSize;
 }
@@ -58,14 +67,17 @@ void IPlugProcess::SetViewPort(void* pHostWindow) {
 double IPlugProcess::PlainValueOfControl(const IParam& param, const CPluginControl& control) {
   if (IsListKind(param)) return param.GetMin() + control.GetDiscrete();
   if (param.Type() == IParam::kTypeInt) return control.GetDiscrete();
-  return control.GetContinuous();
+  return MapByPosition(control.GetContinuous(), control.GetMinimum(), control.GetMaximum(),
+                       param.GetMin(), param.GetMax());
 }
 
 double IPlugProcess::ControlValueOfPlain(const IParam& param, const CPluginControl& control,
                                          double plain) {
   // A list counts its positions from 0, the parameter from its minimum.
   if (IsListKind(param)) return control.ConvertContinuousToValue(plain - param.GetMin());
-  return control.ConvertContinuousToValue(plain);
+  if (param.Type() == IParam::kTypeInt) return control.ConvertContinuousToValue(plain);
+  return control.ConvertContinuousToValue(MapByPosition(plain, param.GetMin(), param.GetMax(),
+                                                        control.GetMinimum(), control.GetMaximum()));
 }
 
 void IPlugProcess::EffectInit() {
@@ -185,6 +197,9 @@ ComponentResult IPlugProcess::SetChunk(OSType chunkID, SFicPlugInChunk* chunk) {
   const int dataSize = chunk->fSize - kChunkHeaderSize;
   ByteChunk state;
   if (dataSize > 0 && state.PutBytes(ChunkData(chunk), dataSize) == 0) return kPlugInErr_BadChunk;
+  // Held across the restore and the controls, so that they show the
+  // ranges the restore left in force.
+  WDL_MutexLock lock(mPlug->GetMutex());
   mPlug->UnserializeState(&state, 0);
 
   for (int i = 0; i < mPlug->NParams(); ++i) {

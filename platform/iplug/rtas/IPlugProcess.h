@@ -71,7 +71,10 @@ class IPlugProcess : public virtual CEffectProcess {
   void SetViewPort(void* pHostWindow);
   IPlugCustomUI* GetCustomUI() const { return mCustomUI; }
 
-  // A parameter's plain value from its host control, and back.
+  // A parameter's plain value from its host control, and back. A double
+  // parameter whose range in force differs from its control's maps by
+  // position: plain = min + (v - cmin) / (cmax - cmin) x (max - min), and
+  // the inverse. Caller holds the plug-in's mutex (the range may change).
   static double PlainValueOfControl(const IParam& param, const CPluginControl& control);
   static double ControlValueOfPlain(const IParam& param, const CPluginControl& control,
                                     double plain);

@@ -35,8 +35,8 @@ void IPlugRTAS::SetParameter(int controlIdx) {
   IParam* pParam = GetParam(idx);
   const CPluginControl* pControl = mProcess ? mProcess->GetControl(controlIdx) : nullptr;
   if (!pParam || !pControl) return;
-  const double value = IPlugProcess::PlainValueOfControl(*pParam, *pControl);
   WDL_MutexLock lock(&mMutex);
+  const double value = IPlugProcess::PlainValueOfControl(*pParam, *pControl);
   if (IGraphics* pGraphics = GetGUI()) pGraphics->SetParameterFromPlug(idx, value, false);
   pParam->Set(value);
   OnParamChange(idx);

@@ -226,7 +226,10 @@ tresult PLUGIN_API IPlugVST3::process(ProcessData* data) {
   const int32 sampleSize = processSetup().symbolicSampleSize;
   if (mHostBuffers.take(data, sampleSize, audioInputs(), audioOutputs()) != kResultOk) return kInvalidArgument;
   const int nFrames = mHostBuffers.numSamples();
-  if (nFrames == 0 || mHostBuffers.connectedChannels(kOutput, 0) == 0) return kResultOk;
+  // Without output buffers (the bus off, or none handed in) the plug-in
+  // still runs, into the framework's scratch buffers: its detectors, meters
+  // and stereo detection follow the input all the same.
+  if (nFrames == 0) return kResultOk;
   if (sampleSize == kSample64) {
     AttachAndRun<double>(nFrames);
   } else {
@@ -402,8 +405,11 @@ tresult PLUGIN_API IPlugVST3::setParamNormalized(ParamID id, ParamValue value) {
   IParam* p = PlugParam(id);
   if (!p) return kResultFalse;
   if (std::isnan(value)) return kInvalidArgument;
-  // No lock, no OnParamChange: the plug-in takes the value from the next
-  // processing call's parameter changes.
+  // No OnParamChange: the plug-in takes the value from the next processing
+  // call's parameter changes. The mutex only serialises the store with the
+  // plug-in's own writes (a re-range among them), which the parameter's
+  // lock-free readers rely on.
+  WDL_MutexLock lock(&mMutex);
   p->SetNormalized(value);
   return kResultOk;
 }

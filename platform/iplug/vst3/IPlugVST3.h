@@ -22,7 +22,8 @@
 // Threads: process, getState and setState hold the plug-in mutex for their
 // whole work (parameter changes from the host reach OnParamChange on the
 // audio thread, inside process); setupProcessing holds none itself (Reset
-// takes it); the parameter value calls take no lock.
+// takes it); setParamNormalized holds it for its store only (parameter
+// writers are serialised), the other parameter value calls take no lock.
 #pragma once
 
 #include <atomic>
@@ -84,8 +85,9 @@ class IPlugVST3 : public IPlugBase, public Steinberg::Vst::SingleComponentEffect
   Steinberg::tresult PLUGIN_API setupProcessing(Steinberg::Vst::ProcessSetup* setup) override;
   Steinberg::tresult PLUGIN_API setActive(Steinberg::TBool state) override;
   // Parameter changes (the last point of each queue), then the audio:
-  // ProcessDoubleReplacing, or the inputs copied through while bypassed. A
-  // call of 0 frames, or one that gives no output buffer, only applies the
+  // ProcessDoubleReplacing, or the inputs copied through while bypassed.
+  // Outputs the host does not hand in (the bus off, no buffers) go to the
+  // framework's scratch buffers; a call of 0 frames only applies the
   // parameter changes. kInvalidArgument for a null data and (after the
   // parameter changes) for audio the set-up did not announce: a negative
   // frame or bus count, another sample size.

@@ -119,6 +119,88 @@ TEST_F(KalvexTrimodyneRTASTest, BypassAutomationLeavesThePlugInAloneModelTypeCha
   EXPECT_EQ(ValueAt(chunk, kReleaseOffset), 100.0);
 }
 
+// Chunks of inserts of each history, restored into a fresh insert (whose
+// construction ranges stay until the user picks a model) and into one that
+// runs VCA: the times come back at the writer's knob positions, and chunks
+// written under FET's ranges come back byte for byte. Never changed, Attack
+// 0.5 ms and Release 600 ms are the positions the VCA model ran as 23.75 ms
+// and 2797 ms.
+TEST_F(KalvexTrimodyneRTASTest, ChunksOfEveryModelHistoryKeepTheTimesAtTheirPositions) {
+  const struct {
+    const char* what;
+    std::vector<int> models;
+    double attack, release;
+  } cases[] = {
+      {"never changed", {}, 0.5, 600},
+      {"FET", {1}, 0.41, 1000},
+      {"OPTO after FET", {1, 2}, 0.41, 60},
+  };
+  for (const auto& c : cases) {
+    for (const bool readerRunsVCA : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (readerRunsVCA ? " into VCA" : " into a fresh insert"));
+      Insert(5);
+      for (int model : c.models) ASSERT_EQ(process->AutomatePlain(3, model), kNoErr);
+      ASSERT_EQ(process->AutomatePlain(6, c.attack), kNoErr);
+      ASSERT_EQ(process->AutomatePlain(7, c.release), kNoErr);
+      const std::vector<uint8_t> saved = Chunk();
+      ASSERT_EQ(ValueAt(saved, kAttackOffset), c.attack);
+      ASSERT_EQ(ValueAt(saved, kReleaseOffset), c.release);
+
+      Insert(5);
+      if (readerRunsVCA) {
+        ASSERT_EQ(process->AutomatePlain(3, 0), kNoErr);
+      }
+      ASSERT_EQ(process->RestoreChunk(kKxTm, saved), kNoErr);
+      const std::vector<uint8_t> restored = Chunk();
+      if (c.models.empty()) {
+        EXPECT_EQ(ValueAt(restored, 56 + 8), 0.0);
+        EXPECT_NEAR(ValueAt(restored, kAttackOffset), 1.0 + 29.0 * std::sqrt(0.48 / 0.78), 1e-12);
+        EXPECT_NEAR(ValueAt(restored, kReleaseOffset), 100.0 + 3900.0 * std::sqrt(550.0 / 1150.0), 1e-9);
+      } else {
+        EXPECT_EQ(restored, saved);
+      }
+    }
+  }
+}
+
+// The "Attack" and "Release" controls keep the ranges of the insert
+// (0.02 to 0.8 ms, 50 to 1200 ms); under VCA (1 to 30 ms, 100 to 4000 ms)
+// they stand for the same knob positions: automation covers the whole VCA
+// range, and a restored chunk shows its times at their positions.
+TEST_F(KalvexTrimodyneRTASTest, AttackAndReleaseControlsCoverTheVCARanges) {
+  Insert(5);
+  ASSERT_EQ(process->AutomatePlain(3, 0), kNoErr);  // VCA
+  const struct {
+    int32_t control;
+    double value;  // normalised control value
+    int offset;
+    double plain;
+  } automation[] = {
+      {6, 0.0, kAttackOffset, 1.0},    {6, 1.0, kAttackOffset, 30.0},    {6, 0.5, kAttackOffset, 15.5},
+      {7, 0.0, kReleaseOffset, 100.0}, {7, 1.0, kReleaseOffset, 4000.0},
+  };
+  for (const auto& a : automation) {
+    ASSERT_EQ(process->Automate(a.control, a.value), kNoErr);
+    EXPECT_NEAR(ValueAt(Chunk(), a.offset), a.plain, 1e-12) << a.control << " at " << a.value;
+  }
+
+  std::vector<uint8_t> chunk = Chunk();
+  ByteChunk::StoreLittleEndian(15.5, chunk.data() + kAttackOffset);
+  ByteChunk::StoreLittleEndian(2000.0, chunk.data() + kReleaseOffset);
+  Insert(5);
+  ASSERT_EQ(process->RestoreChunk(kKxTm, chunk), kNoErr);
+  double attack = 0.0, release = 0.0;
+  ASSERT_EQ(process->GetValue(6, &attack), kNoErr);
+  ASSERT_EQ(process->GetValue(7, &release), kNoErr);
+  EXPECT_NEAR(attack, (15.5 - 1.0) / 29.0, 1e-12);
+  EXPECT_NEAR(release, (2000.0 - 100.0) / 3900.0, 1e-12);
+  double plain = 0.0;
+  ASSERT_EQ(process->GetPlain(6, &plain), kNoErr);
+  EXPECT_NEAR(plain, 0.41, 1e-12);  // the same place in the control's own range
+  // The chunk written back is the one restored.
+  EXPECT_EQ(Chunk(), chunk);
+}
+
 TEST_F(KalvexTrimodyneRTASTest, MasterBypassPassesTheMainInputsThrough) {
   const Channels main = {Sine(1500, 0.7, 0.05), Sine(1500, 0.3, 0.11), Sine(1500, 0.5, 0.07)};
   const std::vector<float> key = Sine(1500, 0.9, 0.013);

@@ -14,6 +14,7 @@
 #include "OfflineRenderer.h"
 #include "Vst3Module.h"
 #include "Vst3Plugin.h"
+#include "plugin/KalvexTrimodyne.h"
 #include "plugin/MakePlug.h"
 #include "tools/loader/ModuleLoader.h"
 #include "tools/testsignal/TestSignal.h"
@@ -201,6 +202,71 @@ TEST_F(Bundle, StateOfEightyEightBytesRestoresTheValuesAndAnswersFalse) {
   expected[88] = 1;
   EXPECT_EQ(SetState(expected), kResultOk);
   EXPECT_EQ(controller()->getParamNormalized(kBpas), 1.0);
+}
+
+// The saved block of an instance that went through the given model changes
+// (none: as Pro Tools keeps an instance until the user picks a model) and
+// then had its times set.
+std::vector<uint8> BlockOfHistory(std::initializer_list<int> models, double attack, double release,
+                                  double* attackPosition, double* releasePosition) {
+  std::unique_ptr<IPlugBinding> writer(MakePlug());
+  writer->SetSampleRate(48000);
+  writer->Reset();
+  const auto change = [&](int idx, double value) {
+    writer->GetParam(idx)->Set(value);
+    writer->OnParamChange(idx);
+  };
+  for (int model : models) change(kModelType, model);
+  change(kAttack, attack);
+  change(kRelease, release);
+  *attackPosition = writer->GetParam(kAttack)->GetNormalized();
+  *releasePosition = writer->GetParam(kRelease)->GetNormalized();
+  ByteChunk chunk;
+  EXPECT_TRUE(writer->SerializeState(&chunk));
+  return std::vector<uint8>(chunk.GetBytes(), chunk.GetBytes() + chunk.Size());
+}
+
+// A state written under other ranges than the VCA ones an instance has
+// after initialisation: the times come back at the writer's knob
+// positions, and the VCA model runs what the writer's ran. Blocks of
+// instances that changed the model come back byte for byte.
+TEST_F(Bundle, StatesOfEveryModelHistoryKeepTheTimesAtTheirPositions) {
+  const struct {
+    const char* what;
+    std::initializer_list<int> models;
+    double attack, release;
+    bool sameBytes;
+  } cases[] = {
+      {"never changed", {}, 0.5, 600, false},
+      {"VCA", {kModelVCA}, 15.5, 2000, true},
+      {"FET", {kModelFET}, 0.41, 1000, true},
+      {"OPTO after FET", {kModelFET, kModelOpto}, 0.41, 60, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    double attackPosition = 0, releasePosition = 0;
+    std::vector<uint8> stream = BlockOfHistory(c.models, c.attack, c.release, &attackPosition, &releasePosition);
+    ASSERT_EQ(stream.size(), 88u);
+    stream.insert(stream.end(), {0, 0, 0, 0});
+    std::string error;
+    plugin = NewPlugin(&error);
+    ASSERT_TRUE(plugin) << error;
+    ASSERT_EQ(SetState(stream), kResultOk);
+    EXPECT_NEAR(controller()->getParamNormalized(4), attackPosition, 1e-12);
+    EXPECT_NEAR(controller()->getParamNormalized(5), releasePosition, 1e-12);
+    std::vector<uint8> state;
+    ASSERT_TRUE(plugin->getControllerState(&state, &error)) << error;
+    if (c.sameBytes) {
+      EXPECT_EQ(state, stream);
+    } else {
+      // The VCA times of the construction-range positions (shape 2).
+      double attack = 0, release = 0;
+      std::memcpy(&attack, &state[32], 8);
+      std::memcpy(&release, &state[40], 8);
+      EXPECT_NEAR(attack, 1.0 + 29.0 * std::sqrt(0.48 / 0.78), 1e-12);
+      EXPECT_NEAR(release, 100.0 + 3900.0 * std::sqrt(550.0 / 1150.0), 1e-9);
+    }
+  }
 }
 
 // The plug-in itself, without any host, as the wrapper would run it: the

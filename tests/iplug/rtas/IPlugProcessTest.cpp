@@ -125,13 +125,44 @@ TEST_F(IPlugProcessTest, AutomationReachesTheParameterAndItsEditorControl) {
   EXPECT_EQ(plug.mParamChanges, (std::vector<int>{kModelType, kInputGain, kExternalSidechain}));
 }
 
-TEST_F(IPlugProcessTest, AutomationIsClampedToTheRangeInForce) {
+// A host control keeps the range it was made with (0.02 to 0.8 ms for
+// "Attack"); a parameter re-ranged since (1 to 30 ms, as a model change
+// does) maps to it by position, both ways: automation, the editor's edits
+// towards the host and a chunk restore.
+TEST_F(IPlugProcessTest, ControlsMapByPositionToTheParametersRangeInForce) {
   PI_Process* p = Insert(k3to2);
   StandInPlug& plug = Plug(p);
-  // The plug-in narrowed "Attack" after its control was made.
-  plug.GetParam(kAttack)->InitDouble("Attack", 0.02, 0.02, 0.5, 0.01, "ms", "", 1.0);
-  ASSERT_EQ(api->SetControlValue(p, 6, 1.0), kNoErr);
-  EXPECT_EQ(plug.GetParam(kAttack)->Value(), 0.5);
+  plug.GetParam(kAttack)->Rerange(1.0, 30.0, 0.1, 1.0, 1.0);
+
+  const struct {
+    double control;  // the control's plain value
+    double attack;
+  } automation[] = {{0.02, 1.0}, {0.8, 30.0}, {0.02 + 0.78 / 4, 1.0 + 29.0 / 4}};
+  for (const auto& a : automation) {
+    double value = 0.0;
+    ASSERT_EQ(api->ConvertToControlValue(p, 6, a.control, &value), kNoErr);
+    ASSERT_EQ(api->SetControlValue(p, 6, value), kNoErr);
+    EXPECT_NEAR(plug.GetParam(kAttack)->Value(), a.attack, 1e-12) << a.control;
+  }
+
+  // The editor: 22.75 ms, three quarters of the way, is three quarters of
+  // the control's way too.
+  plug.SetParameterFromGUI(kAttack, 0.75);
+  EXPECT_NEAR(ControlValue(api, p, 6), 0.75, 1e-12);
+
+  std::vector<uint8_t> chunk = Chunk(p);
+  PutValue(chunk, kAttack, 15.5);
+  ASSERT_EQ(api->SetChunk(p, kKxTm, chunk.data(), int32_t(chunk.size())), kNoErr);
+  EXPECT_NEAR(ControlValue(api, p, 6), 0.5, 1e-12);
+
+  // Where the ranges agree the values pass as they are: "Release" (shape 2)
+  // takes and shows the control's plain value exactly.
+  double value = 0.0;
+  ASSERT_EQ(api->ConvertToControlValue(p, 7, 777.7, &value), kNoErr);
+  ASSERT_EQ(api->SetControlValue(p, 7, value), kNoErr);
+  double shown = 0.0;
+  ASSERT_EQ(api->ConvertFromControlValue(p, 7, value, &shown), kNoErr);
+  EXPECT_EQ(plug.GetParam(kRelease)->Value(), shown);
 }
 
 TEST_F(IPlugProcessTest, ControlIndicesWithoutAParameterAreIgnored) {

@@ -3,6 +3,7 @@
 // ProcessDoubleReplacing, and hostile input.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <random>
@@ -445,7 +446,7 @@ TEST_F(IPlugVST3Test, SidechainReachesThePlugInOnlyWhileItsBusIsActive) {
   }
 }
 
-TEST_F(IPlugVST3Test, ZeroFramesOrNoBuffersOnlyApplyParameterChanges) {
+TEST_F(IPlugVST3Test, ZeroFramesOnlyApplyParameterChangesFramesWithoutBuffersRunOnSilence) {
   ASSERT_EQ(host.Setup(kSample32), kResultOk);
   host.ActivateBuses(false);
   kt::vst3host::ParameterChanges changes;
@@ -456,12 +457,67 @@ TEST_F(IPlugVST3Test, ZeroFramesOrNoBuffersOnlyApplyParameterChanges) {
   data.inputParameterChanges = &changes;
   ASSERT_EQ(host->process(&data), kResultOk);
   EXPECT_EQ(host->GetParam(kInputGain)->Value(), -60.0);
-  // Frames but no buffers at all.
+  EXPECT_TRUE(host->mCalls.empty());
+  // Frames but no buffers at all: the plug-in runs on silence, into the
+  // framework's scratch buffers.
   data.numSamples = 512;
   AddPoints(changes, 0, {{0, 1.0}});
   ASSERT_EQ(host->process(&data), kResultOk);
   EXPECT_EQ(host->GetParam(kInputGain)->Value(), 30.0);
-  EXPECT_TRUE(host->mCalls.empty());
+  EXPECT_EQ(host->mCalls, std::vector<int>{512});
+}
+
+// An output bus the host switched off, or no output buffers: the plug-in
+// still runs (a compressor's detector, meters and stereo detection must
+// follow the input), its outputs go to the framework's scratch buffers, and
+// the host's memory stays untouched. Its state moves on exactly as in a
+// twin that had its outputs all along.
+TEST(IPlugVST3Processing, WithoutOutputsThePlugInStillRuns) {
+  const struct {
+    const char* what;
+    bool outputBusActive;
+    void (*spoil)(ProcessData&);
+  } cases[] = {
+      {"output bus inactive", false, [](ProcessData&) {}},
+      {"no output buses", true, [](ProcessData& d) { d.numOutputs = 0; }},
+      {"no output bus array", true, [](ProcessData& d) { d.outputs = nullptr; }},
+      {"no output channels", true, [](ProcessData& d) { d.outputs[0].channelBuffers32 = nullptr; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Host<VST3TestPlug> off(new VST3TestPlug), on(new VST3TestPlug);
+    for (auto* h : {&off, &on}) {
+      ASSERT_EQ(h->Initialize(), kResultOk);
+      ASSERT_EQ(h->Setup(kSample32, 64), kResultOk);
+      h->ActivateBuses(true);
+    }
+    ASSERT_EQ(off->activateBus(kAudio, kOutput, 0, c.outputBusActive ? 1 : 0), kResultOk);
+    for (int b = 0; b < 3; ++b) {
+      HostBlock<float> blockOff(64), blockOn(64);
+      for (auto* block : {&blockOff, &blockOn}) {
+        block->FillMain(64 * b);
+        block->FillSideChain(0.5f, -0.5f);
+      }
+      for (auto& channel : blockOff.out) std::fill(channel.begin(), channel.end(), 99.0f);
+      ProcessData& data = blockOff.Data();
+      c.spoil(data);
+      ASSERT_EQ(off->process(&data), kResultOk);
+      ASSERT_EQ(on.Process(blockOn), kResultOk);
+      for (const auto& channel : blockOff.out)
+        EXPECT_EQ(std::count(channel.begin(), channel.end(), 99.0f), 64) << "block " << b;
+    }
+    EXPECT_EQ(off->mCalls, on->mCalls);
+    EXPECT_EQ(off->mLastSideChain[0], on->mLastSideChain[0]);
+
+    // Outputs back: the same output as the twin's, from the same state.
+    ASSERT_EQ(off->activateBus(kAudio, kOutput, 0, 1), kResultOk);
+    HostBlock<float> probeOff(64), probeOn(64);
+    probeOff.FillMain(192);
+    probeOn.FillMain(192);
+    ASSERT_EQ(off.Process(probeOff), kResultOk);
+    ASSERT_EQ(on.Process(probeOn), kResultOk);
+    EXPECT_EQ(probeOff.out, probeOn.out);
+  }
 }
 
 TEST_F(IPlugVST3Test, HostileProcessCallsAreRefusedOrRunSafely) {
