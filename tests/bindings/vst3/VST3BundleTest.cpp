@@ -115,6 +115,35 @@ TEST_F(Bundle, ExportsOnlyTheModuleEntryPoints) {
     EXPECT_EQ(kt::loader::Symbol(sModule->handle(), name), nullptr) << name;
 }
 
+// What a host of this platform reads from the module, as the numbers
+// themselves: COM's HRESULTs and the in-memory GUID on Windows, small
+// integers and the words in order on Linux.
+TEST_F(Bundle, ResultCodesAndClassIdentifierAsThisPlatformsHostsReadThem) {
+#if defined(_WIN32)
+  const unsigned char cid[16] = {0x0D, 0xE7, 0xAE, 0xF2, 0xDE, 0x00, 0x4E, 0x4F, 'K', 'l', 'v', 'x', 'K', 'x', 'T', 'm'};
+  const int32 noInterface = int32(0x80004002u), invalidArgument = int32(0x80070057u),
+              notImplemented = int32(0x80004001u);
+#else
+  const unsigned char cid[16] = {0xF2, 0xAE, 0xE7, 0x0D, 0x00, 0xDE, 0x4F, 0x4E, 'K', 'l', 'v', 'x', 'K', 'x', 'T', 'm'};
+  const int32 noInterface = -1, invalidArgument = 2, notImplemented = 3;
+#endif
+  EXPECT_EQ(std::memcmp(sModule->firstAudioClass()->cid.data, cid, 16), 0);
+  EXPECT_EQ(sModule->firstAudioClass()->cidText, "F2AEE70D00DE4F4E4B6C76784B78546D");
+  PClassInfo info{};
+  EXPECT_EQ(sModule->factory()->getClassInfo(1, &info), invalidArgument);
+  unsigned char otherCid[16];
+  std::memcpy(otherCid, cid, 16);
+  otherCid[0] ^= 1;
+  void* obj = &obj;
+  EXPECT_EQ(sModule->factory()->createInstance(reinterpret_cast<FIDString>(otherCid), IComponent::iid.data, &obj),
+            noInterface);
+  EXPECT_EQ(obj, nullptr);
+  EXPECT_EQ(sModule->factory3()->setHostContext(nullptr), notImplemented);
+  auto* stream = new MemoryStream();
+  EXPECT_EQ(plugin->component()->getState(stream), notImplemented);
+  stream->release();
+}
+
 TEST_F(Bundle, ThirteenParametersWithTheirFlagsTextsAndDefaults) {
   struct Expected {
     ParamID id;
