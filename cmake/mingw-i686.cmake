@@ -8,7 +8,8 @@ set(KT_MINGW_TRIPLE i686-w64-mingw32)
 include(${CMAKE_CURRENT_LIST_DIR}/mingw-common.cmake)
 
 # SSE2 doubles as on x64 (GCC defaults to x87 here, whose 80-bit
-# intermediates would give other results), and a stack realigned on entry:
-# hosts built with other compilers call in with 4-byte alignment only.
-set(CMAKE_C_FLAGS_INIT "-msse2 -mfpmath=sse -mstackrealign")
-set(CMAKE_CXX_FLAGS_INIT "-msse2 -mfpmath=sse -mstackrealign")
+# intermediates would give other results). Hosts may call in with the stack
+# 4-byte aligned only; GCC for 32-bit Windows assumes no more and realigns
+# where it keeps SSE values on the stack.
+set(CMAKE_C_FLAGS_INIT "-msse2 -mfpmath=sse")
+set(CMAKE_CXX_FLAGS_INIT "-msse2 -mfpmath=sse")

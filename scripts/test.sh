@@ -37,7 +37,8 @@ bash tests/bindings/vst3/linux_renders.sh "$build" "$refs"
 bash scripts/windows-configure.sh x86_64 "$win64" "${werror[@]}" -DKT_LINUX_RENDERS="$refs"
 bash scripts/windows-configure.sh i686 "$win86" "${werror[@]}"
 cmake --build "$win64" --parallel "$jobs"
-cmake --build "$win86" --parallel "$jobs"
+# Of the 32-bit build, the deliverables: no test of it can run here.
+cmake --build "$win86" --parallel "$jobs" --target kt_vst3_bundle KalvexTrimodyneRTAS
 
 # The 32-bit modules: exactly the undecorated entry names, and the Pro Tools
 # module's DllMain the __stdcall one the C runtime calls.
