@@ -26,6 +26,8 @@
 
 namespace {
 
+using win32test::Channel;
+using win32test::MaxDiff;
 using namespace Steinberg;
 using kt::vst3host::EditorHost;
 using kt::vst3host::Vst3Module;
@@ -41,17 +43,6 @@ const IRECT kDimmedImages[] = {{138, 78, 194, 134}, {210, 78, 266, 134}, {280, 7
 // label, which is wider than its rectangle.
 const IRECT kTextAreas[] = {{66, 134, 122, 150},  {138, 134, 194, 150}, {210, 134, 266, 150},
                             {280, 134, 336, 150}, {350, 134, 406, 150}, {420, 180, 472, 200}};
-
-int Channel(LICE_pixel p, int c) { return static_cast<int>((p >> (8 * c)) & 0xff); }
-
-int MaxDiff(const LICE_IBitmap& a, const LICE_IBitmap& b, const IRECT& r) {
-  int worst = 0;
-  for (int y = r.T; y < r.B; ++y)
-    for (int x = r.L; x < r.R; ++x)
-      for (int c = 0; c < 3; ++c)
-        worst = std::max(worst, std::abs(Channel(LICE_GetPixel(&a, x, y), c) - Channel(LICE_GetPixel(&b, x, y), c)));
-  return worst;
-}
 
 bool InText(int x, int y) {
   for (const IRECT& r : kTextAreas)

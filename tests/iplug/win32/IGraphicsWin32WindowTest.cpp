@@ -20,6 +20,8 @@
 
 namespace {
 
+using win32test::Channel;
+using win32test::MaxDiff;
 using win32test::Mouse;
 using win32test::Press;
 using win32test::Pump;
@@ -30,17 +32,6 @@ constexpr int kH = 200;
 
 const IRECT kThresholdImage(66, 78, 122, 134);
 const IRECT kThresholdCaption(66, 137, 122, 145);
-
-int Channel(LICE_pixel p, int c) { return static_cast<int>((p >> (8 * c)) & 0xff); }
-
-int MaxDiff(const LICE_IBitmap& a, const LICE_IBitmap& b, const IRECT& r) {
-  int worst = 0;
-  for (int y = r.T; y < r.B; ++y)
-    for (int x = r.L; x < r.R; ++x)
-      for (int c = 0; c < 3; ++c)
-        worst = std::max(worst, std::abs(Channel(LICE_GetPixel(&a, x, y), c) - Channel(LICE_GetPixel(&b, x, y), c)));
-  return worst;
-}
 
 class Win32WindowTest : public ::testing::Test {
  protected:
