@@ -4,7 +4,6 @@
 
 namespace {
 constexpr double kRmsSeconds = 0.0825;
-constexpr bool kAddsOffset = true;
 constexpr int kType = 0;
 constexpr bool kLowPeak = false;
 
@@ -56,68 +55,14 @@ void VCACompressor::downsample(double* in, double* out, int nOversampledFrames) 
   model_frame::downsample(downsampleFilter, in, out, nOversampledFrames, oversamplingFactor);
 }
 
-// The gain computer's per-frame step, with state and settings in locals for
-// the loop; finish writes them back once.
-class VCACompressor::GainLoop {
- public:
-  explicit GainLoop(VCACompressor& model)
-      : m(model),
-        atk(model.attackCoef),
-        rel(model.releaseCoef),
-        rms(model.rmsCoef),
-        rmsIn(1.0 - model.rmsCoef),
-        thr(model.threshold),
-        rat(model.ratio),
-        offset(model.rightGainOffset),
-        offsetRight(model.analogue && model.stereo),
-        external(model.externalSidechain),
-        highPass(model.sidechainFreq > 0.0),
-        g(model.gain),
-        env(model.envelope),
-        ms(model.meanSquare),
-        hp(model.sidechainFilter) {}
-
-  // Inlined into every loop that runs it: the state must stay in registers.
-  [[gnu::always_inline]] void frame(double& left, double& right, const double* side) {
-    const double inL = left, inR = right;
-    left = g * inL;
-    right = (offsetRight ? offset + g : g) * inR;
-    double d = external ? (side[0] + side[1]) * 0.5 : (inL + inR) * 0.5;
-    if (highPass) hp.Process(&d);
-    d = std::fabs(d);
-    ms = d * d * rmsIn + ms * rms;
-    const double level = std::sqrt(ms) * 1.41;
-    const double c = level > env ? atk : rel;
-    env = (1.0 - c) * level + c * env;
-    double over = env - thr;
-    if (!(over > 0.0)) over = 0.0;
-    // With no threshold yet and a silent envelope the law is 0 / 0: no reduction.
-    g = (thr == 0.0 && over == 0.0) ? 1.0 : (over / rat + thr) / (thr + over);
-    if (smallest > g) smallest = g;
-  }
-
-  void finish() {
-    m.gain = g;
-    m.envelope = env;
-    m.meanSquare = ms;
-    m.gainReduction = smallest;
-    hp.Finish();
-  }
-
- private:
-  VCACompressor& m;
-  const double atk, rel, rms, rmsIn, thr, rat, offset;
-  const bool offsetRight, external, highPass;
-  double g, env, ms, smallest = 1.0;
-  model_frame::SidechainFilter::FrameRunnerI hp;
-};
-
 void VCACompressor::process(double* main, int nFrames, double* sidechain) {
-  model_frame::process<GainLoop>(*this, main, nFrames, sidechain, kAddsOffset);
+  model_frame::BlockFrames frames{main};
+  process(frames, nFrames, sidechain);
 }
 
 void VCACompressor::compress(double* main, double* sidechain, int nFrames) {
   gainReduction = 1.0;
   if (nFrames <= 0) return;
-  model_frame::runGainLoop<GainLoop>(*this, main, sidechain, nFrames);
+  model_frame::BlockFrames frames{main};
+  model_frame::runGainLoop<GainLoop>(*this, frames, sidechain, nFrames);
 }

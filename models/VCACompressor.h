@@ -6,6 +6,8 @@
 // and release coefficients).
 #pragma once
 
+#include <cmath>
+
 #include "models/analogue_block.h"
 #include "models/model_frame.h"
 #include "platform/dsp/Dsp.h"
@@ -32,6 +34,10 @@ class VCACompressor final {
   // externalSidechain is on (it may be null otherwise). Leaves the block's
   // smallest gain in gainReduction.
   void process(double* main, int nFrames, double* sidechain);
+  // The same over frames that come from and go to elsewhere (see
+  // model_frame::BlockFrames): the plug-in core's host channels.
+  template <class Frames>
+  void process(Frames& frames, int nFrames, const double* sidechain);
   void upsample(double* in, double* out, int nFrames, bool sidechain);
   void downsample(double* in, double* out, int nOversampledFrames);
   // The gain computer over nFrames frames at the working rate.
@@ -54,16 +60,77 @@ class VCACompressor final {
   bool externalSidechain = false;  // written by the core: "External Sidechain"
   double rightGainOffset = 0.0;    // added to the right gain while analogue and stereo
   double gainReduction = 1.0;      // read by the core: smallest gain of the last block
-  double osBuffer[2 * model_frame::kOversampledFrames] = {};
-  double osSidechainBuffer[2 * model_frame::kOversampledFrames] = {};
   analogue_block analogueStage;
   model_frame::ResamplingFilter upsampleFilter;
   model_frame::ResamplingFilter sidechainUpsampleFilter;
   model_frame::ResamplingFilter downsampleFilter;
   model_frame::SidechainFilter sidechainFilter;
-  int oversamplingFactor = 3;
+  static constexpr int oversamplingFactor = 3;  // raised rate = 3 x host rate
+  static constexpr bool kFeedForward = true;  // its detector reads the input before the gain
   bool oversampling = false;
 
  private:
+  static constexpr bool kAddsOffset = true;  // 1e-24 on every sample after the analogue stage
   class GainLoop;
 };
+
+// The gain computer's per-frame step, with state and settings in locals for
+// the loop; finish writes them back once.
+class VCACompressor::GainLoop {
+ public:
+  explicit GainLoop(VCACompressor& model)
+      : m(model),
+        atk(model.attackCoef),
+        rel(model.releaseCoef),
+        rms(model.rmsCoef),
+        rmsIn(1.0 - model.rmsCoef),
+        thr(model.threshold),
+        rat(model.ratio),
+        offset(model.rightGainOffset),
+        offsetRight(model.analogue && model.stereo),
+        external(model.externalSidechain),
+        highPass(model.sidechainFreq > 0.0),
+        g(model.gain),
+        env(model.envelope),
+        ms(model.meanSquare),
+        hp(model.sidechainFilter) {}
+
+  // Inlined into every loop that runs it: the state must stay in registers.
+  [[gnu::always_inline]] void frame(double& left, double& right, const double* side) {
+    const double inL = left, inR = right;
+    left = g * inL;
+    right = (offsetRight ? offset + g : g) * inR;
+    double d = external ? (side[0] + side[1]) * 0.5 : (inL + inR) * 0.5;
+    if (highPass) hp.Process(&d);
+    d = std::fabs(d);
+    ms = d * d * rmsIn + ms * rms;
+    const double level = std::sqrt(ms) * 1.41;
+    const double c = level > env ? atk : rel;
+    env = (1.0 - c) * level + c * env;
+    double over = env - thr;
+    if (!(over > 0.0)) over = 0.0;
+    // With no threshold yet and a silent envelope the law is 0 / 0: no reduction.
+    g = (thr == 0.0 && over == 0.0) ? 1.0 : (over / rat + thr) / (thr + over);
+    if (smallest > g) smallest = g;
+  }
+
+  void finish() {
+    m.gain = g;
+    m.envelope = env;
+    m.meanSquare = ms;
+    m.gainReduction = smallest;
+    hp.Finish();
+  }
+
+ private:
+  VCACompressor& m;
+  const double atk, rel, rms, rmsIn, thr, rat, offset;
+  const bool offsetRight, external, highPass;
+  double g, env, ms, smallest = 1.0;
+  model_frame::SidechainFilter::FrameRunnerI hp;
+};
+
+template <class Frames>
+void VCACompressor::process(Frames& frames, int nFrames, const double* sidechain) {
+  model_frame::process<GainLoop, kAddsOffset>(*this, frames, nFrames, sidechain);
+}

@@ -5,7 +5,6 @@
 namespace {
 using model_frame::timeCoef;
 
-constexpr bool kAddsOffset = false;  // this model takes the block as the stage left it
 constexpr int kType = 1;
 constexpr bool kLowPeak = true;
 }  // namespace
@@ -53,67 +52,14 @@ void VintageFETCompressor::downsample(double* in, double* out, int nOversampledF
   model_frame::downsample(downsampleFilter, in, out, nOversampledFrames, oversamplingFactor);
 }
 
-// The gain computer's per-frame step, with state and settings in locals for
-// the loop; finish writes them back once.
-class VintageFETCompressor::GainLoop {
- public:
-  explicit GainLoop(VintageFETCompressor& model)
-      : m(model),
-        scale((model.threshold * model.ratio) * 400.0),
-        atk(model.attackCoef),
-        rel(model.releaseCoef),
-        offset(model.rightGainOffset),
-        offsetRight(model.analogue && model.stereo),
-        external(model.externalSidechain),
-        highPass(model.sidechainFreq > 0.0),
-        g(model.gain),
-        env(model.envelope),
-        det(model.detector),
-        hp(model.sidechainFilter) {}
-
-  // Inlined into every loop that runs it: the state must stay in registers.
-  [[gnu::always_inline]] void frame(double& left, double& right, const double* side) {
-    const double l = g * left;
-    left = l;
-    det = l;
-    const double gr = offsetRight ? offset + g : g;
-    const double r = gr * right;
-    right = r;
-    det = det + r;
-    if (external) det = (side[0] + side[1]) * 0.5;
-    if (highPass) hp.Process(&det);
-    det = std::fabs(det * scale);
-    const double c = det > env ? atk : rel;
-    env = (1.0 - c) * det + env * c;
-    const double x = env * env * 2.0;
-    double reduction = x / ((0.37011709966 * x) * x + 1.1605589854) + x * 0.1071000671;
-    if (reduction > 1.0) reduction = 1.0;
-    g = 1.0 - reduction;
-    if (smallest > g) smallest = g;
-  }
-
-  void finish() {
-    m.gain = g;
-    m.envelope = env;
-    m.detector = det;
-    m.gainReduction = smallest;
-    hp.Finish();
-  }
-
- private:
-  VintageFETCompressor& m;
-  const double scale, atk, rel, offset;
-  const bool offsetRight, external, highPass;
-  double g, env, det, smallest = 1.0;
-  model_frame::SidechainFilter::FrameRunnerI hp;
-};
-
 void VintageFETCompressor::process(double* main, int nFrames, double* sidechain) {
-  model_frame::process<GainLoop>(*this, main, nFrames, sidechain, kAddsOffset);
+  model_frame::BlockFrames frames{main};
+  process(frames, nFrames, sidechain);
 }
 
 void VintageFETCompressor::compress(double* main, double* sidechain, int nFrames) {
   gainReduction = 1.0;
   if (nFrames <= 0) return;
-  model_frame::runGainLoop<GainLoop>(*this, main, sidechain, nFrames);
+  model_frame::BlockFrames frames{main};
+  model_frame::runGainLoop<GainLoop>(*this, frames, sidechain, nFrames);
 }

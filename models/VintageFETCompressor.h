@@ -5,6 +5,8 @@
 // block the core runs init, then setOversampling.
 #pragma once
 
+#include <cmath>
+
 #include "models/analogue_block.h"
 #include "models/model_frame.h"
 #include "platform/dsp/Dsp.h"
@@ -31,6 +33,10 @@ class VintageFETCompressor final {
   // externalSidechain is on (it may be null otherwise). Leaves the block's
   // smallest gain in gainReduction.
   void process(double* main, int nFrames, double* sidechain);
+  // The same over frames that come from and go to elsewhere (see
+  // model_frame::BlockFrames): the plug-in core's host channels.
+  template <class Frames>
+  void process(Frames& frames, int nFrames, const double* sidechain);
   void upsample(double* in, double* out, int nFrames, bool sidechain);
   void downsample(double* in, double* out, int nOversampledFrames);
   // The gain computer over nFrames frames at the working rate.
@@ -49,7 +55,8 @@ class VintageFETCompressor final {
   double threshold = 0.0;  // written by the core: linear factor scaling the detector
   analogue_block analogueStage;
   bool analogue = false;   // written by the core: "Analog Emulation"
-  int oversamplingFactor = 3;
+  static constexpr int oversamplingFactor = 3;  // raised rate = 3 x host rate
+  static constexpr bool kFeedForward = false;  // its detector reads the gained output
   double rightGainOffset = 0.0;  // added to the right gain while analogue and stereo
   model_frame::ResamplingFilter upsampleFilter;
   model_frame::ResamplingFilter sidechainUpsampleFilter;
@@ -57,11 +64,70 @@ class VintageFETCompressor final {
   double gainReduction = 1.0;  // read by the core: smallest gain of the last block
   bool stereo = false;
   bool externalSidechain = false;  // written by the core: "External Sidechain"
-  double osBuffer[2 * model_frame::kOversampledFrames] = {};
-  double osSidechainBuffer[2 * model_frame::kOversampledFrames] = {};
   model_frame::SidechainFilter sidechainFilter;
   double sidechainFreq = 0.0;  // Hz; 0 switches the detector high-pass off
 
  private:
+  static constexpr bool kAddsOffset = false;  // the block as the analogue stage left it
   class GainLoop;
 };
+
+// The gain computer's per-frame step, with state and settings in locals for
+// the loop; finish writes them back once.
+class VintageFETCompressor::GainLoop {
+ public:
+  explicit GainLoop(VintageFETCompressor& model)
+      : m(model),
+        scale((model.threshold * model.ratio) * 400.0),
+        atk(model.attackCoef),
+        rel(model.releaseCoef),
+        offset(model.rightGainOffset),
+        offsetRight(model.analogue && model.stereo),
+        external(model.externalSidechain),
+        highPass(model.sidechainFreq > 0.0),
+        g(model.gain),
+        env(model.envelope),
+        det(model.detector),
+        hp(model.sidechainFilter) {}
+
+  // Inlined into every loop that runs it: the state must stay in registers.
+  [[gnu::always_inline]] void frame(double& left, double& right, const double* side) {
+    const double l = g * left;
+    left = l;
+    det = l;
+    const double gr = offsetRight ? offset + g : g;
+    const double r = gr * right;
+    right = r;
+    det = det + r;
+    if (external) det = (side[0] + side[1]) * 0.5;
+    if (highPass) hp.Process(&det);
+    det = std::fabs(det * scale);
+    const double c = det > env ? atk : rel;
+    env = (1.0 - c) * det + env * c;
+    const double x = env * env * 2.0;
+    double reduction = x / ((0.37011709966 * x) * x + 1.1605589854) + x * 0.1071000671;
+    if (reduction > 1.0) reduction = 1.0;
+    g = 1.0 - reduction;
+    if (smallest > g) smallest = g;
+  }
+
+  void finish() {
+    m.gain = g;
+    m.envelope = env;
+    m.detector = det;
+    m.gainReduction = smallest;
+    hp.Finish();
+  }
+
+ private:
+  VintageFETCompressor& m;
+  const double scale, atk, rel, offset;
+  const bool offsetRight, external, highPass;
+  double g, env, det, smallest = 1.0;
+  model_frame::SidechainFilter::FrameRunnerI hp;
+};
+
+template <class Frames>
+void VintageFETCompressor::process(Frames& frames, int nFrames, const double* sidechain) {
+  model_frame::process<GainLoop, kAddsOffset>(*this, frames, nFrames, sidechain);
+}

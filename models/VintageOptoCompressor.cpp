@@ -6,7 +6,6 @@ namespace {
 constexpr double kAttackSeconds = 0.01;
 constexpr double kFastReleaseSeconds = 0.06;
 constexpr double kSlowReleaseSeconds = 0.6;
-constexpr bool kAddsOffset = true;
 constexpr int kType = 2;
 constexpr bool kLowPeak = true;
 
@@ -58,82 +57,15 @@ void VintageOptoCompressor::downsample(double* in, double* out, int nOversampled
   model_frame::downsample(downsampleFilter, in, out, nOversampledFrames, oversamplingFactor);
 }
 
-// The gain computer's per-frame step, with state and settings in locals for
-// the loop; finish writes them back once. The detector scale is taken from
-// the threshold when the loop starts.
-class VintageOptoCompressor::GainLoop {
- public:
-  explicit GainLoop(VintageOptoCompressor& model)
-      : m(model),
-        atk(model.attackCoef),
-        fast(model.fastReleaseCoef),
-        slow(model.slowReleaseCoef),
-        scale(model.detectorScale = model.threshold * 450.0),
-        offset(model.rightGainOffset),
-        offsetRight(model.analogue && model.stereo),
-        external(model.externalSidechain),
-        highPass(model.sidechainFreq > 0.0),
-        g(model.gain),
-        env(model.envelope),
-        level(model.releaseLevel),
-        coef(model.currentCoef),
-        rising(model.attacking),
-        hp(model.sidechainFilter),
-        shelf(model.detectorShelf) {}
-
-  // Inlined into every loop that runs it: the state must stay in registers.
-  [[gnu::always_inline]] void frame(double& left, double& right, const double* side) {
-    const double l = g * left;
-    left = l;
-    const double r = offsetRight ? (offset + g) * right : right * g;
-    right = r;
-    double d = external ? (side[1] + side[0]) * 0.5 : r + l;
-    if (highPass) hp.Process(&d);
-    shelf.Process(&d);
-    const double x = std::fabs(d * scale);
-    if (x > env) {
-      coef = atk;
-      rising = true;
-    } else {
-      if (rising) level = env * 0.9;
-      coef = env > level ? fast : slow;
-      rising = false;
-    }
-    env = (1.0 - coef) * x + env * coef;
-    double reduction = env / ((0.37011709966 * env) * env + 1.1605589854) + env * 0.1071000671;
-    if (reduction > 1.0) reduction = 1.0;
-    g = 1.0 - reduction;
-    if (smallest > g) smallest = g;
-  }
-
-  void finish() {
-    m.gain = g;
-    m.envelope = env;
-    m.releaseLevel = level;
-    m.currentCoef = coef;
-    m.attacking = rising;
-    m.gainReduction = smallest;
-    hp.Finish();
-    shelf.Finish();
-  }
-
- private:
-  VintageOptoCompressor& m;
-  const double atk, fast, slow, scale, offset;
-  const bool offsetRight, external, highPass;
-  double g, env, level, coef, smallest = 1.0;
-  bool rising;
-  model_frame::SidechainFilter::FrameRunnerI hp;
-  Dsp::BiquadHighShelf<1>::FrameRunnerI shelf;
-};
-
 void VintageOptoCompressor::process(double* main, int nFrames, double* sidechain) {
-  model_frame::process<GainLoop>(*this, main, nFrames, sidechain, kAddsOffset);
+  model_frame::BlockFrames frames{main};
+  process(frames, nFrames, sidechain);
 }
 
 void VintageOptoCompressor::compress(double* main, double* sidechain, int nFrames) {
   detectorScale = threshold * 450.0;
   gainReduction = 1.0;
   if (nFrames <= 0) return;
-  model_frame::runGainLoop<GainLoop>(*this, main, sidechain, nFrames);
+  model_frame::BlockFrames frames{main};
+  model_frame::runGainLoop<GainLoop>(*this, frames, sidechain, nFrames);
 }

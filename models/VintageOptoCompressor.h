@@ -6,6 +6,8 @@
 // block the core runs init, then setOversampling.
 #pragma once
 
+#include <cmath>
+
 #include "models/analogue_block.h"
 #include "models/model_frame.h"
 #include "platform/dsp/Dsp.h"
@@ -28,6 +30,10 @@ class VintageOptoCompressor final {
   // externalSidechain is on (it may be null otherwise). Leaves the block's
   // smallest gain in gainReduction.
   void process(double* main, int nFrames, double* sidechain);
+  // The same over frames that come from and go to elsewhere (see
+  // model_frame::BlockFrames): the plug-in core's host channels.
+  template <class Frames>
+  void process(Frames& frames, int nFrames, const double* sidechain);
   void upsample(double* in, double* out, int nFrames, bool sidechain);
   void downsample(double* in, double* out, int nOversampledFrames);
   // The gain computer over nFrames frames at the working rate.
@@ -44,7 +50,8 @@ class VintageOptoCompressor final {
   double releaseLevel = 0.0;  // 0.9 of the envelope where the last fall began
   bool attacking = false;     // the last frame rose above the envelope
   double threshold = 0.0;     // written by the core: linear factor scaling the detector
-  int oversamplingFactor = 3;
+  static constexpr int oversamplingFactor = 3;  // raised rate = 3 x host rate
+  static constexpr bool kFeedForward = false;  // its detector reads the gained output
   double rightGainOffset = 0.0;  // added to the right gain while analogue and stereo
   double gainReduction = 1.0;    // read by the core: smallest gain of the last block
   double sidechainFreq = 0.0;    // Hz; 0 switches the detector high-pass off
@@ -58,9 +65,82 @@ class VintageOptoCompressor final {
   double detectorScale = 0.0;  // threshold * 450, refreshed by every compress call
   bool stereo = false;
   bool externalSidechain = false;  // written by the core: "External Sidechain"
-  double osBuffer[2 * model_frame::kOversampledFrames] = {};
-  double osSidechainBuffer[2 * model_frame::kOversampledFrames] = {};
 
  private:
+  static constexpr bool kAddsOffset = true;  // 1e-24 on every sample after the analogue stage
   class GainLoop;
 };
+
+// The gain computer's per-frame step, with state and settings in locals for
+// the loop; finish writes them back once. The detector scale is taken from
+// the threshold when the loop starts.
+class VintageOptoCompressor::GainLoop {
+ public:
+  explicit GainLoop(VintageOptoCompressor& model)
+      : m(model),
+        atk(model.attackCoef),
+        fast(model.fastReleaseCoef),
+        slow(model.slowReleaseCoef),
+        scale(model.detectorScale = model.threshold * 450.0),
+        offset(model.rightGainOffset),
+        offsetRight(model.analogue && model.stereo),
+        external(model.externalSidechain),
+        highPass(model.sidechainFreq > 0.0),
+        g(model.gain),
+        env(model.envelope),
+        level(model.releaseLevel),
+        coef(model.currentCoef),
+        rising(model.attacking),
+        hp(model.sidechainFilter),
+        shelf(model.detectorShelf) {}
+
+  // Inlined into every loop that runs it: the state must stay in registers.
+  [[gnu::always_inline]] void frame(double& left, double& right, const double* side) {
+    const double l = g * left;
+    left = l;
+    const double r = offsetRight ? (offset + g) * right : right * g;
+    right = r;
+    double d = external ? (side[1] + side[0]) * 0.5 : r + l;
+    if (highPass) hp.Process(&d);
+    shelf.Process(&d);
+    const double x = std::fabs(d * scale);
+    if (x > env) {
+      coef = atk;
+      rising = true;
+    } else {
+      if (rising) level = env * 0.9;
+      coef = env > level ? fast : slow;
+      rising = false;
+    }
+    env = (1.0 - coef) * x + env * coef;
+    double reduction = env / ((0.37011709966 * env) * env + 1.1605589854) + env * 0.1071000671;
+    if (reduction > 1.0) reduction = 1.0;
+    g = 1.0 - reduction;
+    if (smallest > g) smallest = g;
+  }
+
+  void finish() {
+    m.gain = g;
+    m.envelope = env;
+    m.releaseLevel = level;
+    m.currentCoef = coef;
+    m.attacking = rising;
+    m.gainReduction = smallest;
+    hp.Finish();
+    shelf.Finish();
+  }
+
+ private:
+  VintageOptoCompressor& m;
+  const double atk, fast, slow, scale, offset;
+  const bool offsetRight, external, highPass;
+  double g, env, level, coef, smallest = 1.0;
+  bool rising;
+  model_frame::SidechainFilter::FrameRunnerI hp;
+  Dsp::BiquadHighShelf<1>::FrameRunnerI shelf;
+};
+
+template <class Frames>
+void VintageOptoCompressor::process(Frames& frames, int nFrames, const double* sidechain) {
+  model_frame::process<GainLoop, kAddsOffset>(*this, frames, nFrames, sidechain);
+}

@@ -4,16 +4,11 @@
 // common base; each keeps these as its own members and calls in here.
 #pragma once
 
-#include <algorithm>
 #include <cmath>
 
 #include "platform/dsp/Dsp.h"
 
 namespace model_frame {
-
-// Stereo frames each oversampling work buffer holds: a host block of at most
-// kOversampledFrames / 3 = 5461 frames fits while oversampling is on.
-constexpr int kOversampledFrames = 16384;
 
 using ResamplingFilter = Dsp::ChebyIILowPass<6, 2>;
 using SidechainFilter = Dsp::ButterHighPass<1, 1>;
@@ -36,10 +31,9 @@ int workingRate(const Model& m) {
   return m.oversampling ? m.sampleRate * m.oversamplingFactor : m.sampleRate;
 }
 
-// The factor and the three resampling filters, as every init sets them up.
+// The three resampling filters, as every init sets them up.
 template <class Model>
 void setUpResampling(Model& m) {
-  m.oversamplingFactor = 3;
   designResampling(m.upsampleFilter);
   designResampling(m.sidechainUpsampleFilter);
   designResampling(m.downsampleFilter);
@@ -71,44 +65,85 @@ void upsample(ResamplingFilter& filter, const double* in, double* out, int nFram
 // every group of factor frames to `out`.
 void downsample(ResamplingFilter& filter, double* in, double* out, int nOversampledFrames, int factor);
 
-inline void addOffset(double* block, int nFrames) {
-  for (int i = 0; i < 2 * nFrames; ++i) block[i] += 1e-24;
+// The main frames of a block, where a model reads them and writes its
+// results: here an interleaved stereo block, in place. Other kinds (the
+// plug-in core's host channels) offer the same three operations:
+//   read(i, l, r)   frame i as it enters the model;
+//   write(i, l, r)  the model's result for frame i, always after read(i);
+//   block(n)        all n frames read into an interleaved block that the
+//                   model may change in place (the analogue stage works on
+//                   blocks); the model then reads them from that block.
+struct BlockFrames {
+  double* frames;
+  void read(int i, double& l, double& r) const {
+    l = frames[2 * i];
+    r = frames[2 * i + 1];
+  }
+  void write(int i, double l, double r) const {
+    frames[2 * i] = l;
+    frames[2 * i + 1] = r;
+  }
+  double* block(int) const { return frames; }
+};
+
+// Frames read from one place and written to another.
+template <class Source, class Sink>
+struct RoutedFrames {
+  Source source;
+  Sink sink;
+  void read(int i, double& l, double& r) { source.read(i, l, r); }
+  void write(int i, double l, double r) { sink.write(i, l, r); }
+};
+
+// The model's 1e-24 offset (VCA, OPTO) is added to each sample as it is read.
+template <bool AddsOffset, class Frames>
+inline void readFrame(Frames& frames, int i, double& l, double& r) {
+  frames.read(i, l, r);
+  if constexpr (AddsOffset) {
+    l += 1e-24;
+    r += 1e-24;
+  }
 }
 
-// The gain computer over nFrames frames of main: Loop is the model's
-// per-frame step. The sidechain is read, a frame per frame, only while the
-// model takes its detector from it.
-template <class Loop, class Model>
-void runGainLoop(Model& m, double* main, const double* sidechain, int nFrames) {
+// The gain computer over nFrames frames: Loop is the model's per-frame
+// step. The sidechain is read, a frame per frame, only while the model
+// takes its detector from it. The loops work on a copy of the frames
+// (whatever they keep stays in registers) and hand it back once.
+template <class Loop, bool AddsOffset = false, class Model, class Frames>
+void runGainLoop(Model& m, Frames& frames, const double* sidechain, int nFrames) {
   Loop loop(m);
+  Frames io = frames;
   const bool external = m.externalSidechain;
   for (int i = 0; i < nFrames; ++i) {
-    double l = main[2 * i], r = main[2 * i + 1];
+    double l, r;
+    readFrame<AddsOffset>(io, i, l, r);
     loop.frame(l, r, external ? sidechain + 2 * i : nullptr);
-    main[2 * i] = l;
-    main[2 * i + 1] = r;
+    io.write(i, l, r);
   }
   loop.finish();
+  frames = io;
 }
 
-// The oversampled chain at factor 3 frame by frame: for each host frame the
-// three raised frames pass the anti-imaging filter, the gain computer and
-// the anti-aliasing filter before the next host frame starts. Every filter
-// and the gain computer see the same samples in the same order as upsample,
+// The oversampled chain frame by frame: for each host frame the raised
+// frames pass the anti-imaging filter, the gain computer and the
+// anti-aliasing filter before the next host frame starts. Every filter and
+// the gain computer see the same samples in the same order as upsample,
 // compress and downsample over the whole block, so the output is the same;
 // interleaved, the CPU overlaps the filters with the serial gain loop, the
 // samples stay in registers, and no work buffer limits the block length.
-template <class Loop, class Model>
-void runOversampledByFrame(Model& m, double* main, const double* sidechain, int nFrames) {
-  constexpr int f = 3;
+template <class Loop, bool AddsOffset, class Model, class Frames>
+void runOversampledByFrame(Model& m, Frames& frames, const double* sidechain, int nFrames) {
+  constexpr int f = Model::oversamplingFactor;
   const double gain = f;
   ResamplingFilter::FrameRunnerII up(m.upsampleFilter), sideUp(m.sidechainUpsampleFilter), down(m.downsampleFilter);
   const bool external = m.externalSidechain;
   Loop loop(m);
+  Frames io = frames;
   double l[f], r[f], side[2 * f] = {};
   for (int i = 0; i < nFrames; ++i) {
-    l[0] = gain * main[2 * i];
-    r[0] = gain * main[2 * i + 1];
+    readFrame<AddsOffset>(io, i, l[0], r[0]);
+    l[0] = gain * l[0];
+    r[0] = gain * r[0];
     for (int k = 1; k < f; ++k) l[k] = r[k] = 0.0;
     for (int k = 0; k < f; ++k) up.Process(l[k], r[k]);
     if (external) {
@@ -119,55 +154,46 @@ void runOversampledByFrame(Model& m, double* main, const double* sidechain, int 
     }
     for (int k = 0; k < f; ++k) loop.frame(l[k], r[k], side + 2 * k);
     for (int k = 0; k < f; ++k) down.Process(l[k], r[k]);
-    main[2 * i] = l[0];
-    main[2 * i + 1] = r[0];
+    io.write(i, l[0], r[0]);
   }
   up.Finish();
   sideUp.Finish();
   down.Finish();
   loop.finish();
+  frames = io;
+}
+
+// After the analogue stage: the gain computer at the host rate or between
+// upsampling and downsampling.
+template <class Loop, bool AddsOffset, class Model, class Frames>
+void runGainComputer(Model& m, Frames& frames, const double* sidechain, int nFrames) {
+  if (m.oversampling) {
+    runOversampledByFrame<Loop, AddsOffset>(m, frames, sidechain, nFrames);
+  } else {
+    runGainLoop<Loop, AddsOffset>(m, frames, sidechain, nFrames);
+  }
 }
 
 // One host block through a model: the analogue stage, the model's 1e-24
-// offset, then the gain computer at the host rate or between upsampling and
-// downsampling. nFrames <= 0 leaves the block alone and reports 1.0.
-// Any length is taken: should the factor ever differ from 3, the block runs
-// through the work buffers as consecutive pieces that fit them, which gives
-// the output of one run since every step carries its state across calls.
-// gainReduction is the smallest gain of the whole block.
-template <class Loop, class Model>
-void process(Model& m, double* main, int nFrames, double* sidechain, bool addsOffset) {
+// offset, then the gain computer, any length. nFrames <= 0 leaves the block
+// alone and reports 1.0; otherwise gainReduction is the smallest gain of
+// the whole block.
+template <class Loop, bool AddsOffset, class Model, class Frames>
+void process(Model& m, Frames& frames, int nFrames, const double* sidechain) {
   if (nFrames <= 0) {
     m.gainReduction = 1.0;
     return;
   }
-  if (m.analogue) {
-    m.analogueStage.setStereo(m.stereo);
-    m.analogueStage.process(main, nFrames);
-  }
-  if (addsOffset) addOffset(main, nFrames);
-  if (!m.oversampling) {
-    m.compress(main, sidechain, nFrames);
+  if (!m.analogue) {
+    runGainComputer<Loop, AddsOffset>(m, frames, sidechain, nFrames);
     return;
   }
-  const int f = m.oversamplingFactor;
-  if (f == 3) {
-    runOversampledByFrame<Loop>(m, main, sidechain, nFrames);
-    return;
-  }
-  const int maxPiece = kOversampledFrames / f;
-  double smallest = 1.0;
-  for (int done = 0; done < nFrames;) {
-    const int n = std::min(maxPiece, nFrames - done);
-    double* block = main + 2 * done;
-    m.upsample(block, m.osBuffer, n, false);
-    if (m.externalSidechain) m.upsample(sidechain + 2 * done, m.osSidechainBuffer, n, true);
-    m.compress(m.osBuffer, m.osSidechainBuffer, f * n);
-    m.downsample(m.osBuffer, block, f * n);
-    smallest = std::min(smallest, m.gainReduction);
-    done += n;
-  }
-  m.gainReduction = smallest;
+  BlockFrames staged{frames.block(nFrames)};
+  m.analogueStage.setStereo(m.stereo);
+  m.analogueStage.process(staged.frames, nFrames);
+  RoutedFrames<BlockFrames, Frames> routed{staged, frames};
+  runGainComputer<Loop, AddsOffset>(m, routed, sidechain, nFrames);
+  frames = routed.sink;
 }
 
 }  // namespace model_frame

@@ -1,6 +1,5 @@
 #include "models/saturator.h"
 
-#include <algorithm>
 #include <cstring>
 
 saturator::saturator() = default;
@@ -22,18 +21,11 @@ void saturator::init(double newDrive, double newComponentL, double newComponentR
 void saturator::setStereo(bool on) { stereo = on; }
 
 void saturator::waveshaper(double* block, int nFrames) {
-  // Only the filter history carries from one piece to the next, so pieces
-  // give the same output as one run.
-  for (int done = 0; done < nFrames;) {
-    const int n = std::min(kMaxFrames, nFrames - done);
-    shapePiece(block + 2 * done, n);
-    done += n;
-  }
-}
-
-void saturator::shapePiece(double* block, int nFrames) {
-  std::memcpy(shapeBuffer, block, sizeof(double) * 2 * nFrames);
-  lowPass.ProcessI(nFrames, shapeBuffer, 0);
+  if (nFrames <= 0) return;
+  // Each frame is low-passed into its copy and shaped at once: the filter
+  // sees the same samples in the same order as over a copy of the whole
+  // block, so the output is the same, and no buffer limits the length.
+  Dsp::ChebyILowPass<4, 2>::FrameRunnerI filter(lowPass);
   const Weights w = weights();
   const double scaleL = stereo ? componentL * 0.01 + 1.0 : 1.0;
   const double scaleR = stereo ? componentR * 0.01 + 1.0 : 1.0;
@@ -41,24 +33,26 @@ void saturator::shapePiece(double* block, int nFrames) {
   // Both channels of a frame at once, lane by lane.
   const Dsp::Pair scale = {scaleL, scaleR};
   for (int i = 0; i < nFrames; ++i) {
+    double copy[2] = {block[2 * i], block[2 * i + 1]};
+    filter.Process(copy);
     Dsp::Pair x, c;
     std::memcpy(&x, block + 2 * i, sizeof x);
-    std::memcpy(&c, shapeBuffer + 2 * i, sizeof c);
-    if (stereo) {
-      c *= scale;
-      std::memcpy(shapeBuffer + 2 * i, &c, sizeof c);
-    }
+    std::memcpy(&c, copy, sizeof c);
+    if (stereo) c *= scale;
     x = shape(x, c, w);
     std::memcpy(block + 2 * i, &x, sizeof x);
   }
 #else
   for (int i = 0; i < nFrames; ++i) {
+    double c[2] = {block[2 * i], block[2 * i + 1]};
+    filter.Process(c);
     if (stereo) {
-      shapeBuffer[2 * i] *= scaleL;
-      shapeBuffer[2 * i + 1] *= scaleR;
+      c[0] *= scaleL;
+      c[1] *= scaleR;
     }
-    block[2 * i] = shape(block[2 * i], shapeBuffer[2 * i], w);
-    block[2 * i + 1] = shape(block[2 * i + 1], shapeBuffer[2 * i + 1], w);
+    block[2 * i] = shape(block[2 * i], c[0], w);
+    block[2 * i + 1] = shape(block[2 * i + 1], c[1], w);
   }
 #endif
+  filter.Finish();
 }

@@ -7,9 +7,6 @@
 
 class saturator final {
  public:
-  // Frames the work copy holds; longer blocks are shaped piece by piece.
-  static constexpr int kMaxFrames = 4096;
-
   saturator();
 
   // Designs the low-pass (its cutoff is 0.064 of whatever rate the blocks
@@ -17,15 +14,16 @@ class saturator final {
   // history runs on.
   void init(double drive, double componentL, double componentR);
   virtual void setStereo(bool on);
-  // Shapes nFrames interleaved stereo frames in place; nFrames <= 0 does nothing.
+  // Shapes nFrames interleaved stereo frames in place, any length; nFrames
+  // <= 0 does nothing. The low-passed copy of each frame lives only while
+  // that frame is shaped.
   void waveshaper(double* block, int nFrames);
 
   Dsp::ChebyILowPass<4, 2> lowPass;
   double drive = 0.0;       // weight of the even-order terms
   double componentL = 0.0;  // 0.01 to 5.00: raises the left copy by componentL %
   double componentR = 0.0;
-  bool stereo = false;      // per-channel scaling of the work copy
-  double shapeBuffer[2 * kMaxFrames] = {};
+  bool stereo = false;      // per-channel scaling of the low-passed copy
 
  private:
   // The odd-order weights, and the c^8 weight, differ between the Windows and
@@ -54,6 +52,4 @@ class saturator final {
     const T c8 = c5 * c3;
     return x + w.w2 * c2 + kC3 * c3 + w.w4 * c4 + kC5 * c5 + w.w6 * c6 + kC7 * c7 + w.w8 * c8;
   }
-
-  void shapePiece(double* block, int nFrames);
 };

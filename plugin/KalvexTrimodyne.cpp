@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "controls/IGainReductionMeter.h"
 #include "controls/IPeakMeter.h"
@@ -13,15 +12,13 @@
 #include "iplug/graphics/ISwitchControl.h"
 #include "iplug/graphics/ISwitchFramesControl.h"
 #include "iplug/graphics/ITextControl.h"
+#include "plugin/block_io.h"
 #include "plugin/KalvexTrimodyneConfig.h"
 #include "plugin/MakeGraphics.h"
 
 // The five meter readings of one block.
 struct KalvexTrimodyne::Peaks {
-  double inL = 0.0;
-  double inR = 0.0;
-  double outL = 0.0;
-  double outR = 0.0;
+  block_io::Peaks levels;
   double gainReduction = 1.0;
 };
 
@@ -52,25 +49,6 @@ constexpr TimeRanges kConstructionTimes = {kFETTimes.attack, kFETTimes.release, 
 // Keeps every sample of the main block off zero and out of the denormal
 // range before the models' recursive filters see it.
 constexpr double kDenormalOffset = 1e-24;
-
-// Positive peak: a negative sample never counts, a NaN never replaces it.
-inline double Peak(double peak, double sample) { return sample > peak ? sample : peak; }
-
-// Calls frame(i, peakL, peakR) for i = 0 .. nFrames - 1 with two running
-// maxima per channel, one for even and one for odd frames, so that no
-// comparison waits for the one before; the result is the same peak.
-template <class Frame>
-inline void ForEachFrameWithPeaks(int nFrames, double& peakL, double& peakR, Frame frame) {
-  double evenL = peakL, evenR = peakR, oddL = 0.0, oddR = 0.0;
-  int i = 0;
-  for (; i + 1 < nFrames; i += 2) {
-    frame(i, evenL, evenR);
-    frame(i + 1, oddL, oddR);
-  }
-  if (i < nFrames) frame(i, evenL, evenR);
-  peakL = Peak(evenL, oddL);
-  peakR = Peak(evenR, oddR);
-}
 
 }  // namespace
 
@@ -345,25 +323,37 @@ const KalvexTrimodyne::TimeRanges* KalvexTrimodyne::TimeRangesWrittenUnder(doubl
 // ---- Block processing ----
 
 void KalvexTrimodyne::ProcessDoubleReplacing(double** inputs, double** outputs, int nFrames) {
+  ProcessBlock(inputs, outputs, nFrames);
+}
+
+void KalvexTrimodyne::ProcessSingleReplacing(float** inputs, float** outputs, int nFrames) {
+  ProcessBlock(inputs, outputs, nFrames);
+}
+
+template <class T>
+void KalvexTrimodyne::ProcessBlock(T** inputs, T** outputs, int nFrames) {
   if (!inputs || !outputs || nFrames < 0) return;
+  const int model = GetParam(kModelType)->Int();
+  const bool external = ReadsSidechain(model);
 
   // Identical main inputs are mono material (or one channel copied by the
   // host): the models stay in mono operation and the sidechain is input 2
   // alone. The first block that differs in any byte, +0.0 against -0.0
-  // included, makes them stereo for good.
-  const bool differ =
-      nFrames > 0 && std::memcmp(inputs[0], inputs[1], static_cast<size_t>(nFrames) * sizeof(double)) != 0;
+  // included, makes them stereo for good. Once they are, the comparison
+  // only chooses the sidechain pair, which matters only while the chosen
+  // model reads the sidechain.
+  const bool stereo = mFET.stereo && mVCA.stereo && mOpto.stereo;
+  const bool differ = (!stereo || external) && block_io::differ(inputs[0], inputs[1], nFrames);
   if (differ) {
     mFET.setStereo(true);
     mVCA.setStereo(true);
     mOpto.setStereo(true);
   }
-  const double* sideL = inputs[2];
-  const double* sideR = differ ? inputs[3] : inputs[2];
+  const T* sideL = external ? inputs[2] : nullptr;
+  const T* sideR = external ? (differ ? inputs[3] : inputs[2]) : nullptr;
 
   const double inGain = GetParam(kInputGain)->DBToAmp();
   const double outGain = GetParam(kOutputGain)->DBToAmp();
-  const int model = GetParam(kModelType)->Int();
 
   // Pieces of at most kWorkFrames: every stage carries its state across
   // calls, so the result is that of one pass over the whole block. A piece
@@ -373,32 +363,31 @@ void KalvexTrimodyne::ProcessDoubleReplacing(double** inputs, double** outputs, 
   int offset = 0;
   do {
     const int n = std::min(kWorkFrames, nFrames - offset);
-    ProcessPiece(inputs, sideL, sideR, outputs, offset, n, inGain, outGain, model, peaks);
+    const T* in[4] = {inputs[0] + offset, inputs[1] + offset, sideL ? sideL + offset : nullptr,
+                      sideR ? sideR + offset : nullptr};
+    T* out[2] = {outputs[0] + offset, outputs[1] + offset};
+    ProcessPiece(in, out, n, inGain, outGain, model, peaks);
     offset += n;
   } while (offset < nFrames);
 
   HandMetersToEditor(peaks);
 }
 
-void KalvexTrimodyne::ProcessPiece(double** inputs, const double* sideL, const double* sideR,
-                                   double** outputs, int offset, int nFrames, double inGain,
-                                   double outGain, int model, Peaks& peaks) {
-  const double* inL = inputs[0] + offset;
-  const double* inR = inputs[1] + offset;
-  sideL += offset;
-  sideR += offset;
-  double* main = mMainBlock;
-  double* side = mSideBlock;
-  ForEachFrameWithPeaks(nFrames, peaks.inL, peaks.inR, [&](int i, double& peakL, double& peakR) {
-    const double l = inL[i] * inGain;
-    const double r = inR[i] * inGain;
-    peakL = Peak(peakL, l);
-    peakR = Peak(peakR, r);
-    main[2 * i] = l + kDenormalOffset;
-    main[2 * i + 1] = r + kDenormalOffset;
-    side[2 * i] = sideL[i];
-    side[2 * i + 1] = sideR[i];
-  });
+bool KalvexTrimodyne::ReadsSidechain(int model) const {
+  switch (model) {
+    case kModelFET: return mFET.externalSidechain;
+    case kModelOpto: return mOpto.externalSidechain;
+    default: return mVCA.externalSidechain;
+  }
+}
+
+template <class T>
+void KalvexTrimodyne::ProcessPiece(const T* const* in, T* const* out, int nFrames, double inGain, double outGain,
+                                   int model, Peaks& peaks) {
+  block_io::HostFrames<T> frames(in[0], in[1], out[0], out[1], inGain, outGain, kDenormalOffset, mMainBlock,
+                                 peaks.levels);
+  // Without an external sidechain the models never read this block.
+  if (in[2]) block_io::readPair(in[2], in[3], mSideBlock, nFrames);
 
   // Only the chosen model runs; the others keep their state for when they
   // are chosen again. A "Model Type" that is no model (a NaN reads as 0)
@@ -406,40 +395,47 @@ void KalvexTrimodyne::ProcessPiece(double** inputs, const double* sideL, const d
   double gainReduction;
   switch (model) {
     case kModelFET:
-      mFET.process(main, nFrames, side);
-      gainReduction = mFET.gainReduction;
+      gainReduction = RunModel(mFET, frames, nFrames);
       break;
     case kModelOpto:
-      mOpto.process(main, nFrames, side);
-      gainReduction = mOpto.gainReduction;
+      gainReduction = RunModel(mOpto, frames, nFrames);
       break;
     default:
-      mVCA.process(main, nFrames, side);
-      gainReduction = mVCA.gainReduction;
+      gainReduction = RunModel(mVCA, frames, nFrames);
       break;
   }
   peaks.gainReduction = std::min(peaks.gainReduction, gainReduction);
+  peaks.levels = frames.peaks();
+}
 
-  double* outL = outputs[0] + offset;
-  double* outR = outputs[1] + offset;
-  ForEachFrameWithPeaks(nFrames, peaks.outL, peaks.outR, [&](int i, double& peakL, double& peakR) {
-    const double l = main[2 * i] * outGain;
-    const double r = main[2 * i + 1] * outGain;
-    peakL = Peak(peakL, l);
-    peakR = Peak(peakR, r);
-    outL[i] = l;
-    outR[i] = r;
-  });
+template <class Model, class T>
+double KalvexTrimodyne::RunModel(Model& model, block_io::HostFrames<T>& frames, int nFrames) {
+  if (Model::kFeedForward && !model.oversampling) {
+    // A feed-forward detector at the host rate: no frame waits for the
+    // result of the one before, so the model's loop runs at the machine's
+    // full width and the core's work costs least in passes of its own, two
+    // frames per step, around the model's pass over the work block.
+    double* main = frames.block(nFrames);
+    model.process(main, nFrames, mSideBlock);
+    frames.writeBlock(main, nFrames);
+  } else {
+    // A feedback detector, or the oversampled chain, waits on its own
+    // results from frame to frame: the core's work fits in between, so the
+    // model takes its frames straight from the host's channels and puts them
+    // straight back (only the analogue stage needs them in the work block).
+    model.process(frames, nFrames, mSideBlock);
+  }
+  return model.gainReduction;
 }
 
 void KalvexTrimodyne::HandMetersToEditor(const Peaks& peaks) {
   IGraphics* pGraphics = GetGUI();
   if (!pGraphics) return;
   pGraphics->SetAllControlsDirty();
-  pGraphics->SetControlFromPlug(mInMeterLIdx, peaks.inL);
-  pGraphics->SetControlFromPlug(mInMeterRIdx, peaks.inR);
-  pGraphics->SetControlFromPlug(mOutMeterLIdx, peaks.outL);
-  pGraphics->SetControlFromPlug(mOutMeterRIdx, peaks.outR);
+  pGraphics->SetControlFromPlug(mInMeterLIdx, peaks.levels.inL);
+  pGraphics->SetControlFromPlug(mInMeterRIdx, peaks.levels.inR);
+  pGraphics->SetControlFromPlug(mOutMeterLIdx, peaks.levels.outL);
+  pGraphics->SetControlFromPlug(mOutMeterRIdx, peaks.levels.outR);
   // The meter shows the reading at single precision.
   pGraphics->SetControlFromPlug(mGRMeterIdx, static_cast<double>(static_cast<float>(peaks.gainReduction)));
 }

@@ -28,13 +28,20 @@ enum EParams {
   kNumParams
 };
 
+namespace block_io {
+template <class T>
+class HostFrames;
+}
+
 // "Model Type" values.
 enum EModel { kModelVCA = 0, kModelFET = 1, kModelOpto = 2 };
 
 class KalvexTrimodyne : public IPlugBinding {
  public:
-  // Frames of the two work buffers (interleaved main and sidechain); longer
-  // host blocks run through them in pieces with the same result.
+  // Frames of the two work buffers, interleaved: the main frames while the
+  // analogue stage, which works on blocks, is on, and the sidechain pair
+  // while the chosen model reads it. Longer host blocks run in pieces of
+  // this length with the same result.
   static constexpr int kWorkFrames = 1024;
 
   // Made by MakePlug, which serialises construction; bindings never call this
@@ -56,6 +63,10 @@ class KalvexTrimodyne : public IPlugBinding {
   // the inputs' own buffers. Any block length; a negative nFrames processes
   // nothing. Audio thread, with the mutex held by the caller (the binding).
   void ProcessDoubleReplacing(double** inputs, double** outputs, int nFrames) override;
+  // The same with the host's single-precision buffers, read and written
+  // directly: each sample is widened as it is read and rounded once as it
+  // is written, as the framework's conversion would do.
+  void ProcessSingleReplacing(float** inputs, float** outputs, int nFrames) override;
   // State restore: before "Attack" and "Release" are stored, puts the ranges
   // they were written under in force, so they come back as saved, at the
   // knob positions the writer had.
@@ -96,10 +107,21 @@ class KalvexTrimodyne : public IPlugBinding {
   const TimeRanges* TimeRangesWrittenUnder(double storedAttack) const;
   void GrayOutModelKnobs(bool gray);
 
-  // One piece of a block through the chosen model; the sidechain pair and
-  // the gains are the block's.
-  void ProcessPiece(double** inputs, const double* sideL, const double* sideR, double** outputs,
-                    int offset, int nFrames, double inGain, double outGain, int model, Peaks& peaks);
+  // One host block of samples T (double, or float widened as it is read).
+  template <class T>
+  void ProcessBlock(T** inputs, T** outputs, int nFrames);
+  // Whether the model of that "Model Type" value takes its detector from
+  // the sidechain.
+  bool ReadsSidechain(int model) const;
+  // One piece of a block through the chosen model: in[0], in[1] main, in[2],
+  // in[3] the sidechain pair (null while the model does not read it), all at
+  // the piece's first frame; the gains are the block's.
+  template <class T>
+  void ProcessPiece(const T* const* in, T* const* out, int nFrames, double inGain, double outGain, int model,
+                    Peaks& peaks);
+  // The chosen model over the piece; its gain reduction.
+  template <class Model, class T>
+  double RunModel(Model& model, block_io::HostFrames<T>& frames, int nFrames);
   void HandMetersToEditor(const Peaks& peaks);
 
   alignas(64) double mMainBlock[2 * kWorkFrames] = {};

@@ -56,6 +56,8 @@ IPlugBase::IPlugBase(IPlugInstanceInfo /*instanceInfo*/, int nParams, const char
   ParseChannelIO(channelIOStr);
   mInPtrs.resize(mInChannels.size(), nullptr);
   mOutPtrs.resize(mOutChannels.size(), nullptr);
+  mFloatInPtrs.resize(mInChannels.size(), nullptr);
+  mFloatOutPtrs.resize(mOutChannels.size(), nullptr);
   SetBlockSize(kDefaultBlockSize);
 }
 
@@ -94,6 +96,22 @@ void IPlugBase::ProcessDoubleReplacing(double** inputs, double** outputs, int nF
     } else {
       std::fill(outputs[i], outputs[i] + nFrames, 0.0);
     }
+  }
+}
+
+void IPlugBase::ProcessSingleReplacing(float** inputs, float** outputs, int nFrames) {
+  // Inputs are all read before any output is written, piece by piece, so
+  // outputs may share the inputs' buffers.
+  for (int offset = 0; offset < nFrames && mBufferFrames > 0;) {
+    const int n = std::min(nFrames - offset, mBufferFrames);
+    for (int i = 0; i < NInChannels(); ++i) {
+      CopySamples(inputs[i] + offset, InBuffer(i), n);
+      mInPtrs[static_cast<size_t>(i)] = InBuffer(i);
+    }
+    for (int i = 0; i < NOutChannels(); ++i) mOutPtrs[static_cast<size_t>(i)] = OutBuffer(i);
+    ProcessDoubleReplacing(mInPtrs.data(), mOutPtrs.data(), n);
+    for (int i = 0; i < NOutChannels(); ++i) CopySamples(OutBuffer(i), outputs[i] + offset, n);
+    offset += n;
   }
 }
 
@@ -261,11 +279,15 @@ bool IPlugBase::SetSampleRate(double sampleRate) {
 void IPlugBase::SetBlockSize(int blockSize) {
   if (blockSize < 1) return;
   const int frames = std::min(blockSize, kMaxBufferFrames);
-  std::vector<double> buffers;
+  std::unique_ptr<double[]> buffers;
+  std::unique_ptr<float[]> floatBuffers;
   if (frames != mBufferFrames) {
-    try {
-      buffers.assign((mInChannels.size() + mOutChannels.size()) * static_cast<size_t>(frames), 0.0);
-    } catch (const std::bad_alloc&) {
+    // Not initialised: every piece writes what it reads of them first, and
+    // pages nobody writes cost no memory.
+    const size_t n = static_cast<size_t>(NBufferChannels()) * static_cast<size_t>(frames);
+    buffers.reset(new (std::nothrow) double[n]);
+    floatBuffers.reset(new (std::nothrow) float[n]);
+    if (!buffers || !floatBuffers) {
       // Keep the buffers we have: longer blocks then simply run in more pieces.
       mBlockSize.store(blockSize, std::memory_order_relaxed);
       return;
@@ -276,6 +298,7 @@ void IPlugBase::SetBlockSize(int blockSize) {
     mBlockSize.store(blockSize, std::memory_order_relaxed);
     if (frames != mBufferFrames) {
       mBuffers.swap(buffers);
+      mFloatBuffers.swap(floatBuffers);
       mBufferFrames = frames;
     }
   }
@@ -333,15 +356,53 @@ void IPlugBase::AttachBuffers(std::vector<Channel>& channels, int idx, int n, T*
 void IPlugBase::ProcessBuffers(int nFrames) {
   WDL_MutexLock lock(&mMutex);
   if (nFrames >= 0) {
+    const bool single = SinglePrecisionBlock();
     // do-while: a block of 0 frames still reaches the plug-in once.
     int offset = 0;
     do {
       const int n = std::min(nFrames - offset, mBufferFrames);
-      ProcessPiece(offset, n);
+      if (single) {
+        ProcessSinglePiece(offset, n);
+      } else {
+        ProcessPiece(offset, n);
+      }
       offset += n;
     } while (offset < nFrames);
   }
   ForgetAttachedBuffers();
+}
+
+bool IPlugBase::SinglePrecisionBlock() const {
+  bool anyFloat = false;
+  for (const std::vector<Channel>* channels : {&mInChannels, &mOutChannels}) {
+    for (const Channel& channel : *channels) {
+      if (!channel.mConnected) continue;
+      if (channel.mD) return false;
+      anyFloat = anyFloat || channel.mF;
+    }
+  }
+  return anyFloat;
+}
+
+void IPlugBase::ProcessSinglePiece(int offset, int nFrames) {
+  for (int i = 0; i < NInChannels(); ++i) {
+    const Channel& channel = mInChannels[static_cast<size_t>(i)];
+    float* pData = channel.mConnected ? channel.mF : nullptr;
+    if (!pData) {
+      // Filled afresh for every piece, as in ProcessPiece.
+      pData = FloatInBuffer(i);
+      std::fill(pData, pData + nFrames, 0.0f);
+    } else {
+      pData += offset;
+    }
+    mFloatInPtrs[static_cast<size_t>(i)] = pData;
+  }
+  for (int i = 0; i < NOutChannels(); ++i) {
+    const Channel& channel = mOutChannels[static_cast<size_t>(i)];
+    const bool direct = channel.mConnected && channel.mF;
+    mFloatOutPtrs[static_cast<size_t>(i)] = direct ? channel.mF + offset : FloatOutBuffer(i);
+  }
+  ProcessSingleReplacing(mFloatInPtrs.data(), mFloatOutPtrs.data(), nFrames);
 }
 
 void IPlugBase::ProcessPiece(int offset, int nFrames) {
@@ -411,7 +472,9 @@ void IPlugBase::ForgetAttachedBuffers() {
 
 void IPlugBase::ZeroScratchBuffers() {
   WDL_MutexLock lock(&mMutex);
-  std::fill(mBuffers.begin(), mBuffers.end(), 0.0);
+  const size_t n = static_cast<size_t>(NBufferChannels()) * static_cast<size_t>(mBufferFrames);
+  if (mBuffers) std::fill(mBuffers.get(), mBuffers.get() + n, 0.0);
+  if (mFloatBuffers) std::fill(mFloatBuffers.get(), mFloatBuffers.get() + n, 0.0f);
 }
 
 // ---- Editor ----

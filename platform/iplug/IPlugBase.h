@@ -70,6 +70,13 @@ class IPlugBase {
   // The base copies each input to the output of the same number and clears
   // the other outputs.
   virtual void ProcessDoubleReplacing(double** inputs, double** outputs, int nFrames);
+  // The same for a block whose host buffers are all single precision: a
+  // plug-in that overrides it reads and writes the host's floats itself and
+  // spares the conversion through buffers of the framework's. The base
+  // converts the inputs to doubles, calls ProcessDoubleReplacing and
+  // converts the outputs back (any length: in pieces of the framework's
+  // buffers).
+  virtual void ProcessSingleReplacing(float** inputs, float** outputs, int nFrames);
 
   // ---- Further hooks ----
 
@@ -227,13 +234,18 @@ class IPlugBase {
   //    attachment lasts for one ProcessBuffers or PassThroughBuffers call.
   // 3. ProcessBuffers (plug-in) or PassThroughBuffers (bypass).
   //
-  // ProcessBuffers hands ProcessDoubleReplacing NInChannels() inputs and
-  // NOutChannels() outputs: a connected double channel as the host's own
-  // buffer, a connected float channel converted through a buffer of ours,
-  // an unconnected input (or one attached null) as silence, an unconnected
-  // output as a scratch buffer nobody reads. A block longer than the buffers
+  // ProcessBuffers hands the plug-in NInChannels() inputs and NOutChannels()
+  // outputs: a connected channel as the host's own buffer, an unconnected
+  // input (or one attached null) as silence, an unconnected output as a
+  // scratch buffer nobody reads. A block whose attached buffers are all
+  // float goes to ProcessSingleReplacing; any other (double, or double and
+  // float mixed) to ProcessDoubleReplacing, a float channel then converted
+  // through a buffer of ours. A block longer than the buffers
   // (GetBlockSize(), at most kMaxBufferFrames) runs as consecutive pieces of
-  // at most that length, so nothing is ever written past a buffer.
+  // at most that length, so nothing is ever written past a buffer. The
+  // buffers are allocated by SetBlockSize and left untouched until a block
+  // needs them, so that a host's large block costs memory only where it is
+  // used.
 
   void SetInputChannelConnections(int idx, int n, bool connected);
   void SetOutputChannelConnections(int idx, int n, bool connected);
@@ -302,11 +314,20 @@ class IPlugBase {
   static void SetBusLabel(std::vector<Label>& labels, int bus, const char* label);
   static const char* GetBusLabel(const std::vector<Label>& labels, int bus);
   void ParseChannelIO(const char* channelIOStr);
-  double* InBuffer(int channel) {
-    return mBuffers.data() + static_cast<size_t>(channel) * static_cast<size_t>(mBufferFrames);
+  // Channel buffers of ours: inputs first, then outputs, mBufferFrames each.
+  template <class T>
+  static T* ChannelBuffer(const std::unique_ptr<T[]>& buffers, int channel, int frames) {
+    return buffers.get() + static_cast<size_t>(channel) * static_cast<size_t>(frames);
   }
+  double* InBuffer(int channel) { return ChannelBuffer(mBuffers, channel, mBufferFrames); }
   double* OutBuffer(int channel) { return InBuffer(NInChannels() + channel); }
+  float* FloatInBuffer(int channel) { return ChannelBuffer(mFloatBuffers, channel, mBufferFrames); }
+  float* FloatOutBuffer(int channel) { return FloatInBuffer(NInChannels() + channel); }
+  // Whether every buffer attached for this block is a float one (and one is).
+  bool SinglePrecisionBlock() const;
   void ProcessPiece(int offset, int nFrames);
+  void ProcessSinglePiece(int offset, int nFrames);
+  int NBufferChannels() const { return NInChannels() + NOutChannels(); }
   void ForgetAttachedBuffers();
 
   std::unique_ptr<IParam[]> mParams;
@@ -338,12 +359,16 @@ class IPlugBase {
   std::atomic<double> mSampleRate{kDefaultSampleRate};
   std::atomic<int> mBlockSize{kDefaultBlockSize};
   // One buffer per input channel (silence or converted input), then one per
-  // output channel (scratch or output before conversion), mBufferFrames each.
-  std::vector<double> mBuffers;
+  // output channel (scratch or output before conversion), mBufferFrames
+  // each, in each precision; their contents are undefined until written.
+  std::unique_ptr<double[]> mBuffers;
+  std::unique_ptr<float[]> mFloatBuffers;
   int mBufferFrames = 0;
-  // The pointers ProcessDoubleReplacing receives, rebuilt for every piece.
+  // The pointers the plug-in receives, rebuilt for every piece.
   std::vector<double*> mInPtrs;
   std::vector<double*> mOutPtrs;
+  std::vector<float*> mFloatInPtrs;
+  std::vector<float*> mFloatOutPtrs;
 
   std::atomic<IGraphics*> mGraphics{nullptr};
 };

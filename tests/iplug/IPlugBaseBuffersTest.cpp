@@ -170,6 +170,86 @@ TEST(IPlugBaseBuffers, NullHostBuffersReadSilenceAndWriteScratch) {
   EXPECT_EQ(plug.mLastInputs[2], in.ptrs[0]);
 }
 
+// The same routing for a plug-in that takes float blocks itself.
+class FloatRoutingPlug : public RoutingPlug {
+ public:
+  void ProcessSingleReplacing(float** inputs, float** outputs, int nFrames) override {
+    mFloatCalls.push_back(nFrames);
+    mLastFloatInputs.assign(inputs, inputs + 4);
+    mLastFloatOutputs.assign(outputs, outputs + 2);
+    for (int i = 0; i < nFrames; ++i) {
+      outputs[0][i] = inputs[0][i] + 10.0f * inputs[2][i];
+      outputs[1][i] = inputs[1][i] + 10.0f * inputs[3][i];
+    }
+    for (int c = 0; c < 4; ++c) {
+      if (!IsInChannelConnected(c)) {
+        for (int i = 0; i < nFrames; ++i) inputs[c][i] = 1000.0f;
+      }
+    }
+  }
+  std::vector<int> mFloatCalls;
+  std::vector<float*> mLastFloatInputs;
+  std::vector<float*> mLastFloatOutputs;
+};
+
+TEST(IPlugBaseBuffers, AllFloatBlocksReachTheFloatHookWithTheHostsBuffers) {
+  FloatRoutingPlug plug;
+  plug.SetBlockSize(64);
+  const int n = 150;
+  Block<float> in(n, 2, 0.25f), out(n, 2, 9.0f);
+  for (int block = 0; block < 2; ++block) {  // the second block after the plug-in scribbled
+    plug.mFloatCalls.clear();
+    Wire(plug, in, out);  // main inputs only: the sidechain is not connected
+    plug.ProcessBuffers(n);
+    ASSERT_EQ(plug.mFloatCalls, std::vector<int>({64, 64, 22})) << "pieces of the buffers' length";
+    EXPECT_TRUE(plug.mCalls.empty());
+    // The last piece: the host's own buffers at its first frame.
+    EXPECT_EQ(plug.mLastFloatInputs[1], in.ptrs[1] + 128);
+    EXPECT_EQ(plug.mLastFloatOutputs[0], out.ptrs[0] + 128);
+    for (int c = 0; c < 2; ++c) {
+      EXPECT_EQ(out.data[static_cast<size_t>(c)], in.data[static_cast<size_t>(c)]) << "block " << block << " channel " << c;
+    }
+  }
+  // A mono insert: output 1 goes to a scratch buffer, its host buffer is left alone.
+  Block<float> mono(n, 1, 0.5f);
+  const std::vector<float> before = out.data[1];
+  plug.SetInputChannelConnections(1, 1, false);
+  plug.SetOutputChannelConnections(1, 1, false);
+  plug.AttachInputBuffers(0, 1, mono.ptrs.data());
+  plug.AttachOutputBuffers(0, 2, out.ptrs.data());
+  plug.ProcessBuffers(n);
+  EXPECT_EQ(out.data[0], mono.data[0]);
+  EXPECT_EQ(out.data[1], before);
+  EXPECT_NE(plug.mLastFloatOutputs[1], out.ptrs[1] + 128);
+}
+
+TEST(IPlugBaseBuffers, BlocksWithADoubleBufferTakeTheDoubleHook) {
+  FloatRoutingPlug plug;
+  const int n = 16;
+  Block<float> in(n, 2, 0.25f);
+  Block<double> out(n, 2, 9.0);
+  Wire(plug, in, out);
+  plug.ProcessBuffers(n);
+  EXPECT_TRUE(plug.mFloatCalls.empty());
+  EXPECT_EQ(plug.mCalls, std::vector<int>({n}));
+  EXPECT_EQ(out.data[0][5], static_cast<double>(in.data[0][5]));
+}
+
+TEST(IPlugBaseBuffers, TheBaseFloatHookConvertsAnyLengthInPieces) {
+  // Called directly with a block longer than the framework's buffers.
+  RoutingPlug plug;
+  plug.SetBlockSize(64);
+  const int n = 150;
+  Block<float> in(n, 4, 0.125f), out(n, 2, 0.0f);
+  plug.SetInputChannelConnections(0, 4, true);
+  plug.ProcessSingleReplacing(in.ptrs.data(), out.ptrs.data(), n);
+  EXPECT_EQ(plug.mCalls, std::vector<int>({64, 64, 22}));
+  for (int i = 0; i < n; ++i) {
+    const size_t f = static_cast<size_t>(i);
+    EXPECT_EQ(out.data[1][f], static_cast<float>(static_cast<double>(in.data[1][f]) + 10.0 * in.data[3][f])) << i;
+  }
+}
+
 TEST(IPlugBaseBuffers, PassThroughCopiesInputsWithoutThePlugIn) {
   RoutingPlug plug;
   const int n = 20;

@@ -164,7 +164,7 @@ TEST(AnalogueBlock, ComponentValuesAndTheirUseByModelType) {
 }
 
 TEST(AnalogueBlock, LongBlocksEqualPieces) {
-  const int n = 9000;  // more than the saturator's work copy
+  const int n = 9000;
   std::vector<double> in(2 * n);
   for (int i = 0; i < n; ++i) {
     in[2 * i] = 1.2 * std::sin(0.004 * i);

@@ -1,5 +1,5 @@
 // A model as the plug-in's Reset leaves it: set up for a rate, then the
-// oversampling switch. Models are large (their work buffers), so on the heap.
+// oversampling switch.
 #pragma once
 
 #include <memory>

@@ -127,8 +127,8 @@ TYPED_TEST(ModelFrame, EmptyBlocksReportNoReduction) {
 }
 
 TYPED_TEST(ModelFrame, LongBlocksEqualOneRunInPieces) {
-  // 12000 frames: more than the analogue stage (4096) and the oversampling
-  // buffers (5461) take at once, with and without the external sidechain.
+  // 12000 frames in one call and in uneven pieces, with and without the
+  // external sidechain: every stage carries its state across calls.
   for (bool oversampling : {true, false}) {
     for (bool external : {false, true}) {
       auto whole = this->ready(oversampling, true);
@@ -159,26 +159,6 @@ TYPED_TEST(ModelFrame, LongBlocksEqualOneRunInPieces) {
   }
 }
 
-TYPED_TEST(ModelFrame, OtherFactorsRunThroughTheWorkBuffersInPieces) {
-  // Only factor 3 is ever set; any other runs the block steps over pieces
-  // that fit the work buffers (8192 frames at factor 2).
-  auto whole = this->ready(true, false);
-  whole->oversamplingFactor = 2;
-  whole->externalSidechain = true;
-  auto pieces = std::make_unique<TypeParam>(*whole);
-  const int n = 20000;
-  std::vector<double> a = program(n), b = a, side = program(n, 1.0);
-  whole->process(a.data(), n, side.data());
-  double smallest = 1.0;
-  for (int done = 0; done < n; done += 4000) {
-    pieces->process(b.data() + 2 * done, 4000, side.data() + 2 * done);
-    smallest = std::min(smallest, pieces->gainReduction);
-  }
-  EXPECT_TRUE(sameBits(a, b));
-  EXPECT_EQ(whole->gainReduction, smallest);
-  EXPECT_LT(smallest, 0.9);
-}
-
 TYPED_TEST(ModelFrame, OversampledChainEqualsItsBlockSteps) {
   // process runs the raised block frame by frame; the same model driven
   // through its analogue stage, upsample, compress and downsample over the
@@ -190,9 +170,10 @@ TYPED_TEST(ModelFrame, OversampledChainEqualsItsBlockSteps) {
     fused->externalSidechain = external;
     fused->setSidechainFilter(0.3f);
     auto steps = std::make_unique<TypeParam>(*fused);
-    const int n = 5461;  // the most the work buffers take
+    const int n = 6000;
     const std::vector<double> in = program(n), side = program(n, 0.5);
     std::vector<double> a = in, b = in, sa = side, sb = side;
+    std::vector<double> raised(2 * 3 * n), raisedSide(2 * 3 * n);
     for (int rep = 0; rep < 2; ++rep) {
       fused->process(a.data(), n, sa.data());
       steps->analogueStage.setStereo(true);
@@ -200,10 +181,10 @@ TYPED_TEST(ModelFrame, OversampledChainEqualsItsBlockSteps) {
       if (addsOffset(static_cast<TypeParam*>(nullptr))) {
         for (double& v : b) v += 1e-24;
       }
-      steps->upsample(b.data(), steps->osBuffer, n, false);
-      if (external) steps->upsample(sb.data(), steps->osSidechainBuffer, n, true);
-      steps->compress(steps->osBuffer, steps->osSidechainBuffer, 3 * n);
-      steps->downsample(steps->osBuffer, b.data(), 3 * n);
+      steps->upsample(b.data(), raised.data(), n, false);
+      if (external) steps->upsample(sb.data(), raisedSide.data(), n, true);
+      steps->compress(raised.data(), raisedSide.data(), 3 * n);
+      steps->downsample(raised.data(), b.data(), 3 * n);
       EXPECT_TRUE(sameBits(a, b)) << "external " << external << " block " << rep;
       EXPECT_EQ(fused->gainReduction, steps->gainReduction);
       EXPECT_EQ(fused->gain, steps->gain);

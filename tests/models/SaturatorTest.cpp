@@ -68,12 +68,13 @@ TEST(Saturator, SilenceStaysSilent) {
 }
 
 TEST(Saturator, CopySettlesAtTheLowPassDcGain) {
+  // A constant settles the filtered copy at the Chebyshev filter's DC gain
+  // (even order: the bottom of its 0.5 dB ripple).
   auto s = make(0.5);
-  std::vector<double> block(2 * 4096, 1.0);  // a block of 4096 frames fills the work copy
+  std::vector<double> block(2 * 4096, 1.0);
   s->waveshaper(block.data(), 4096);
   const double dc = std::pow(10.0, -0.5 / 20.0);
-  EXPECT_NEAR(s->shapeBuffer[2 * 4096 - 2], dc, 1e-12);
-  EXPECT_NEAR(s->shapeBuffer[2 * 4096 - 1], dc, 1e-12);
+  EXPECT_NEAR(block[2 * 4096 - 2], 1.0 + polynomial(dc, 0.5), 1e-12);
   EXPECT_NEAR(block.back(), 1.0 + polynomial(dc, 0.5), 1e-12);
 }
 
@@ -90,11 +91,20 @@ TEST(Saturator, StereoScalesTheCopyByTheComponents) {
   otherComponents->waveshaper(b.data(), n);
   stereo->waveshaper(c.data(), n);
   EXPECT_EQ(0, std::memcmp(a.data(), b.data(), sizeof(double) * a.size()));  // mono: components unused
-  for (int i = 0; i < n; ++i) {
-    EXPECT_EQ(stereo->shapeBuffer[2 * i], mono->shapeBuffer[2 * i] * (5.0 * 0.01 + 1.0));
-    EXPECT_EQ(stereo->shapeBuffer[2 * i + 1], mono->shapeBuffer[2 * i + 1] * (0.01 * 0.01 + 1.0));
-  }
   EXPECT_NE(c[2 * n - 2], a[2 * n - 2]);
+
+  // With the low-pass at pass-through the copy is the input, so in stereo
+  // each channel gains the polynomial of the input raised by its component
+  // in per cent.
+  auto passThrough = make(0.5, 5.0, 0.01);
+  passThrough->lowPass.Reset();
+  passThrough->setStereo(true);
+  for (double x : {0.8, -0.6}) {
+    double frame[2] = {x, x};
+    passThrough->waveshaper(frame, 1);
+    EXPECT_NEAR(frame[0], x + polynomial(x * 1.05, 0.5), 1e-15) << x;
+    EXPECT_NEAR(frame[1], x + polynomial(x * 1.0001, 0.5), 1e-15) << x;
+  }
 }
 
 TEST(Saturator, InitSwitchesStereoOffAndKeepsTheHistory) {
@@ -115,7 +125,7 @@ TEST(Saturator, InitSwitchesStereoOffAndKeepsTheHistory) {
 }
 
 TEST(Saturator, LongBlocksEqualPieces) {
-  const int n = 10000;  // more than the work copy holds
+  const int n = 10000;
   std::vector<double> in(2 * n);
   for (int i = 0; i < n; ++i) {
     in[2 * i] = 0.9 * std::sin(0.003 * i);

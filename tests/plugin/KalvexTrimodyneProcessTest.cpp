@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <random>
@@ -112,8 +114,8 @@ void CompareWithReference(PlugProbe& plug, const Model& model, bool inPlace) {
   const double inGain = plug.GetParam(kInputGain)->DBToAmp();
   const double outGain = plug.GetParam(kOutputGain)->DBToAmp();
   std::mt19937 random(11);
-  // Short, empty, piece-sized, mono, and longer than every buffer along the
-  // way (5461 frames oversampled, 4096 in the analogue stage).
+  // Short, empty, the core's piece size and either side of it, mono, and
+  // several pieces long.
   const int lengths[] = {64, 1, 0, 1023, 1024, 1025, 700, 6000, 9000, 333};
   for (int block = 0; block < 10; ++block) {
     SCOPED_TRACE(::testing::Message() << "block " << block << " of " << lengths[block] << " frames");
@@ -157,14 +159,88 @@ TEST_P(Chain, EqualsOnePassOverTheWholeBlock) {
   }
 }
 
+// A host's 32-bit samples, read and written by the plug-in itself, give
+// exactly the 64-bit path's output on the same (widened) samples, rounded
+// once, and the same meter readings.
+TEST_P(Chain, FloatSamplesGiveTheDoublePathRoundedOnce) {
+  const ChainCase& c = GetParam();
+  PlugProbe wide, narrow;
+  for (PlugProbe* p : {&wide, &narrow}) {
+    p->AttachStandInEditor();
+    p->GetParam(kModelType)->Set(c.model);
+    p->GetParam(kOversampling)->Set(c.oversampling);
+    p->GetParam(kAnalogEmulation)->Set(c.analogue);
+    p->GetParam(kExternalSidechain)->Set(c.external);
+    p->GetParam(kThreshold)->Set(c.threshold);
+    p->GetParam(kRatio)->Set(c.ratio);
+    p->GetParam(kInputGain)->Set(3.0);
+    p->GetParam(kOutputGain)->Set(-2.5);
+    p->SetUpLikeHost();
+  }
+  // The analogue stages draw their parts when set up: the same for both.
+  narrow.VCA() = wide.VCA();
+  narrow.FET() = wide.FET();
+  narrow.Opto() = wide.Opto();
+  std::mt19937 random(17);
+  const int lengths[] = {64, 1, 0, 1025, 700, 3000, 333};
+  for (int block = 0; block < 7; ++block) {
+    SCOPED_TRACE(::testing::Message() << "block " << block);
+    const size_t n = static_cast<size_t>(lengths[block]);
+    Block b(lengths[block]);
+    b.Noise(random, 0.4);
+    if (block == 3) b.in[1] = b.in[0];
+    std::vector<std::vector<float>> in(4), out(2, std::vector<float>(n, 777.0f));
+    for (size_t ch = 0; ch < 4; ++ch) {
+      for (double& x : b.in[ch]) x = static_cast<float>(x);  // both see the same values
+      in[ch].assign(b.in[ch].begin(), b.in[ch].end());
+    }
+    b.Run(wide, c.inPlace);
+    float* ins[4] = {in[0].data(), in[1].data(), in[2].data(), in[3].data()};
+    float* outs[2] = {out[0].data(), out[1].data()};
+    if (c.inPlace) {
+      out[0] = in[0];
+      out[1] = in[1];
+      ins[0] = outs[0];
+      ins[1] = outs[1];
+    }
+    narrow.ProcessSingleReplacing(ins, outs, lengths[block]);
+    for (size_t ch = 0; ch < 2; ++ch) {
+      for (size_t i = 0; i < n; ++i) {
+        const float expected = static_cast<float>(b.out[ch][i]);
+        ASSERT_EQ(0, std::memcmp(&out[ch][i], &expected, sizeof expected)) << "channel " << ch << " frame " << i;
+      }
+    }
+    const Readings w = MeterReadings(wide), r = MeterReadings(narrow);
+    EXPECT_EQ(r.inL, w.inL);
+    EXPECT_EQ(r.inR, w.inR);
+    EXPECT_EQ(r.outL, w.outL);
+    EXPECT_EQ(r.outR, w.outR);
+    EXPECT_EQ(r.gainReduction, w.gainReduction);
+  }
+  EXPECT_EQ(narrow.VCA().gain, wide.VCA().gain);
+  EXPECT_EQ(narrow.VCA().stereo, wide.VCA().stereo);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Models, Chain,
+    // Each model with each of the four ways through it (plain, analogue
+    // stage, oversampling, both), the sidechain and in-place buffers spread
+    // over them.
     ::testing::Values(ChainCase{"VCADefaults", kModelVCA, 1, 1, 0, 0, 1, false},
                       ChainCase{"VCACompressingSidechain", kModelVCA, 1, 1, 1, -30, 6, false},
+                      ChainCase{"VCAPlain", kModelVCA, 0, 0, 0, -35, 8, false},
+                      ChainCase{"VCAPlainSidechainInPlace", kModelVCA, 0, 0, 1, -30, 4, true},
+                      ChainCase{"VCAAnalogueOnlyInPlace", kModelVCA, 0, 1, 0, -30, 6, true},
+                      ChainCase{"VCAOversampledOnly", kModelVCA, 1, 0, 0, -30, 6, false},
                       ChainCase{"FETCompressingInPlace", kModelFET, 1, 1, 0, -40, 12, true},
+                      ChainCase{"FETPlain", kModelFET, 0, 0, 0, -40, 8, false},
                       ChainCase{"FETPlainSidechain", kModelFET, 0, 0, 1, -30, 4, false},
+                      ChainCase{"FETAnalogueOnlySidechain", kModelFET, 0, 1, 1, -30, 4, false},
+                      ChainCase{"FETOversampledOnlyInPlace", kModelFET, 1, 0, 0, -40, 12, true},
+                      ChainCase{"OptoPlainInPlace", kModelOpto, 0, 0, 0, -40, 1, true},
                       ChainCase{"OptoAnalogueOnly", kModelOpto, 0, 1, 0, -40, 1, false},
-                      ChainCase{"OptoOversampledSidechainInPlace", kModelOpto, 1, 0, 1, -45, 1, true}),
+                      ChainCase{"OptoOversampledSidechainInPlace", kModelOpto, 1, 0, 1, -45, 1, true},
+                      ChainCase{"OptoDefaultsSidechain", kModelOpto, 1, 1, 1, -40, 1, false}),
     [](const ::testing::TestParamInfo<ChainCase>& info) { return std::string(info.param.name); });
 
 // ---- Closed forms on the plain path: VCA at ratio 1 has a gain of exactly 1 ----
@@ -305,6 +381,29 @@ TEST(StereoTest, AnyDifferingByteSwitchesAllModelsForGood) {
   EXPECT_TRUE(plug.VCA().stereo && plug.FET().stereo && plug.Opto().stereo);
 
   same.Run(plug);
+  EXPECT_TRUE(plug.VCA().stereo && plug.FET().stereo && plug.Opto().stereo);
+}
+
+TEST(StereoTest, FloatInputsCompareAsTheDoublesTheyWidenTo) {
+  // A signalling NaN and the quiet NaN of the same payload differ as floats
+  // but widen to the same double: as in a 64-bit host, that is no difference.
+  PlugProbe plug;
+  plug.SetUpLikeHost();
+  std::vector<float> left(16, 0.25f), right = left, out0(16), out1(16);
+  const std::uint32_t signalling = 0x7f800001u, quiet = 0x7fc00001u;
+  std::memcpy(&left[5], &signalling, sizeof signalling);
+  std::memcpy(&right[5], &quiet, sizeof quiet);
+  const double wideLeft = left[5], wideRight = right[5];
+  ASSERT_EQ(0, std::memcmp(&wideLeft, &wideRight, sizeof wideLeft));
+  float* ins[4] = {left.data(), right.data(), left.data(), left.data()};
+  float* outs[2] = {out0.data(), out1.data()};
+  plug.ProcessSingleReplacing(ins, outs, 16);
+  EXPECT_FALSE(plug.VCA().stereo || plug.FET().stereo || plug.Opto().stereo);
+
+  right[5] = left[5] = 0.25f;
+  right[9] = -0.0f;
+  left[9] = 0.0f;
+  plug.ProcessSingleReplacing(ins, outs, 16);
   EXPECT_TRUE(plug.VCA().stereo && plug.FET().stereo && plug.Opto().stereo);
 }
 

@@ -76,7 +76,6 @@ IGraphics::IGraphics(IPlugBase* pPlug, int width, int height, int fps)
       mWidth(width),
       mHeight(height),
       mFPS(fps),
-      mSurface(new LICE_MemBitmap(width, height)),
       mClip(0, 0, width, height) {}
 
 IGraphics::~IGraphics() {
@@ -130,11 +129,11 @@ IBitmap IGraphics::LoadIBitmap(int id, const char* name, int nStates, bool frame
 
 bool IGraphics::DrawBitmap(const IBitmap* pBitmap, const IRECT* pDest, int srcX, int srcY,
                            const IChannelBlend* pBlend) {
-  if (!pBitmap || !pBitmap->mData || !pDest || !mSurface->getBits()) return false;
+  if (!pBitmap || !pBitmap->mData || !pDest || !Surface()->getBits()) return false;
   Touch(*pDest);
   const IRECT r = pDest->Intersect(mClip);
   if (r.Empty()) return true;
-  LICE_Blit(mSurface.get(), pBitmap->mData, r.L, r.T, srcX + (r.L - pDest->L), srcY + (r.T - pDest->T), r.W(),
+  LICE_Blit(Surface(), pBitmap->mData, r.L, r.T, srcX + (r.L - pDest->L), srcY + (r.T - pDest->T), r.W(),
             r.H(), LiceWeight(pBlend), LiceMode(pBlend));
   return true;
 }
@@ -158,16 +157,16 @@ bool IGraphics::DrawBitmap(const IBitmap* pBitmap, const IRECT* pDest, int bmpSt
 }
 
 bool IGraphics::FillIRect(const IColor* pColor, const IRECT* pR, const IChannelBlend* pBlend) {
-  if (!pColor || !pR || !mSurface->getBits()) return false;
+  if (!pColor || !pR || !Surface()->getBits()) return false;
   Touch(*pR);
   const IRECT r = pR->Intersect(mClip);
   if (r.Empty()) return true;
-  LICE_FillRect(mSurface.get(), r.L, r.T, r.W(), r.H(), LiceColor(*pColor), LiceWeight(pBlend), LiceMode(pBlend));
+  LICE_FillRect(Surface(), r.L, r.T, r.W(), r.H(), LiceColor(*pColor), LiceWeight(pBlend), LiceMode(pBlend));
   return true;
 }
 
 bool IGraphics::DrawIText(const IText* pText, const char* str, const IRECT* pR) {
-  if (!pText || !pR || !mSurface->getBits()) return false;
+  if (!pText || !pR || !Surface()->getBits()) return false;
   if (!str || !*str) return true;
   const LICE_Font* pFont = LiceFont(*pText);
   if (!pFont) return false;
@@ -177,7 +176,7 @@ bool IGraphics::DrawIText(const IText* pText, const char* str, const IRECT* pR) 
                   pR->T + pFont->Size() + kTextBleed);
   Touch(box);
   if (!box.Intersects(mClip)) return true;
-  LICE_SubBitmap clip(mSurface.get(), mClip.L, mClip.T, mClip.W(), mClip.H());
+  LICE_SubBitmap clip(Surface(), mClip.L, mClip.T, mClip.W(), mClip.H());
   // Placed already: drawn from its left edge, so the text is measured once.
   pFont->DrawText(&clip, str, left - mClip.L, pR->T - mClip.T, left - mClip.L + width, LICE_TEXT_LEFT,
                   LiceColor(pText->mColor));
@@ -237,7 +236,12 @@ IRECT IGraphics::Tick() {
   return area;
 }
 
-const LICE_IBitmap* IGraphics::GetSurface() const { return mSurface.get(); }
+const LICE_IBitmap* IGraphics::GetSurface() const { return Surface(); }
+
+LICE_MemBitmap* IGraphics::Surface() const {
+  if (!mSurface) mSurface.reset(new LICE_MemBitmap(mWidth, mHeight));
+  return mSurface.get();
+}
 
 // ---- The window ----
 

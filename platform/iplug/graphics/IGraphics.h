@@ -129,6 +129,8 @@ class IGraphics {
   // nothing was dirty).
   IRECT Tick();
   // What the editor shows: Width() x Height() pixels, straight-alpha ARGB.
+  // Made on first use (drawing, a window, this call), so that an editor
+  // nobody opens or draws costs no pixels. Editor thread.
   const LICE_IBitmap* GetSurface() const;
 
   // ---- The window ----
@@ -221,7 +223,9 @@ class IGraphics {
   void* mHInstance = nullptr;
   std::string mBundleID;
 
-  std::unique_ptr<LICE_MemBitmap> mSurface;
+  // The surface, made by Surface() when first needed (editor thread).
+  LICE_MemBitmap* Surface() const;
+  mutable std::unique_ptr<LICE_MemBitmap> mSurface;
   // The clip of the drawing calls: the area being repainted.
   IRECT mClip;
   // What the control being drawn means to paint.
