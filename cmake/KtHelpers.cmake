@@ -4,6 +4,11 @@ function(kt_add_gtest name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS;DEFINES" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
+  if(WIN32)
+    # Tests keep plug-in instances (hundreds of KB each) on the stack: give
+    # their threads the 8 MB Linux gives them, not Windows' 1 MB.
+    target_link_options(${name} PRIVATE -Wl,--stack,8388608)
+  endif()
   if(ARG_DEFINES)
     target_compile_definitions(${name} PRIVATE ${ARG_DEFINES})
   endif()

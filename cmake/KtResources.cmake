@@ -1,10 +1,12 @@
 # kt_add_resources(<target> RESOURCES <id> <file> [<id> <file> ...] [BASE_DIR <dir>])
 #
 # Embeds files into a module, as Windows resources or Mac bundle resources
-# are: an OBJECT library <target> whose one generated source holds the bytes
-# of each file and registers them, under the identifier and the file name as
-# given (e.g. 100 img/bg2.png), with the drawing layer's resource registry
-# (lice/lice_resources.h). Files are read relative to BASE_DIR (default: the
+# are: an OBJECT library <target> whose generated source registers each
+# file, under the identifier and the file name as given (e.g. 100
+# img/bg2.png), with the drawing layer's resource registry
+# (lice/lice_resources.h). On Linux that source holds the bytes; on Windows
+# a generated .rc file makes them resources of type "PNG" under their
+# identifiers, read back through the module handle. Files are read relative to BASE_DIR (default: the
 # project's source folder) and re-embedded whenever they change. Link the
 # target directly into each module or program that needs the resources;
 # its objects go into that binary and so are never dropped by the linker.
@@ -40,12 +42,22 @@ function(kt_add_resources target)
   file(WRITE ${manifest_file}.in "${manifest}")
   configure_file(${manifest_file}.in ${manifest_file} COPYONLY)  # rewrites only on change
   set(out ${CMAKE_CURRENT_BINARY_DIR}/${target}_resources.cpp)
+  set(rc "")
+  set(rc_arg "")
+  if(WIN32)
+    set(rc ${CMAKE_CURRENT_BINARY_DIR}/${target}_resources.rc)
+    set(rc_arg -DRC=${rc})
+  endif()
   add_custom_command(
-    OUTPUT ${out}
-    COMMAND ${CMAKE_COMMAND} -DMANIFEST=${manifest_file} -DOUT=${out} -P ${KT_EMBED_SCRIPT}
+    OUTPUT ${out} ${rc}
+    COMMAND ${CMAKE_COMMAND} -DMANIFEST=${manifest_file} -DOUT=${out} ${rc_arg} -P ${KT_EMBED_SCRIPT}
     DEPENDS ${deps} ${manifest_file} ${KT_EMBED_SCRIPT}
     COMMENT "Embedding resources of ${target}"
     VERBATIM)
-  add_library(${target} OBJECT ${out})
+  add_library(${target} OBJECT ${out} ${rc})
+  if(rc)
+    # The resource compiler reads the files themselves: rebuild when they change.
+    set_source_files_properties(${rc} PROPERTIES OBJECT_DEPENDS "${deps}")
+  endif()
   target_link_libraries(${target} PUBLIC kt_lice)
 endfunction()

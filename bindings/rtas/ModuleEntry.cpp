@@ -84,7 +84,7 @@ bool ModuleOpenedByWinPlugInOpen() { return gOpenedByWinPlugInOpen; }
 
 extern "C" {
 
-int32_t DllMain(void* module, uint32_t reason, void*) {
+int32_t PI_WINAPI DllMain(void* module, uint32_t reason, void*) {
   try {
     if (reason == kPI_ProcessAttach) {
       PI_SetThisModule(module);

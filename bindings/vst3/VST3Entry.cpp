@@ -7,8 +7,11 @@
 #include "plugin/KalvexTrimodyneConfig.h"
 #include "plugin/MakePlug.h"
 #include "vst3/CPluginFactory.h"
+#include "vst3/moduleentry.h"
 #include "vst3/vst3strings.h"
-#if !defined(_WIN32)
+#if defined(_WIN32)
+#include "iplug/win32/IGraphicsWin32Window.h"
+#else
 #include "iplug/x11/IGraphicsX11Window.h"
 #endif
 
@@ -80,19 +83,11 @@ FUnknown* CreateProcessorInstance(void*) {
 IPluginFactory* PLUGIN_API GetPluginFactory() { return CPluginFactory::acquireModuleFactory(&kt::vst3::MakeFactory); }
 
 #if defined(_WIN32)
-namespace {
-void* gModuleHandle = nullptr;
-}  // namespace
-
-// The loader's attach: the module handle, for InitDll.
-extern "C" int __stdcall DllMain(void* instance, unsigned long reason, void*) {
-  constexpr unsigned long kProcessAttach = 1;
-  if (reason == kProcessAttach) gModuleHandle = instance;
-  return 1;
-}
-
 bool InitDll() {
-  SetPlugModuleHandle(gModuleHandle);
+  // The handle the loader gave the module glue at attach.
+  SetPlugModuleHandle(attachedModule());
+  // Editors show in Win32 child windows inside the host's.
+  IGraphics::SetWindowFactory(&IGraphicsWin32Window::Make);
   return true;
 }
 

@@ -1,5 +1,7 @@
-// Text through FreeType, with the face fontconfig matches for a family name
-// ("Arial" gives Liberation Sans, which has Arial's metrics).
+// Text in the system's rendering of a font family: FreeType with the face
+// fontconfig matches on Linux ("Arial" gives Liberation Sans, which has
+// Arial's metrics), GDI on Windows (LICE_FontFace.h). A family the system
+// lacks falls back to its default sans-serif.
 //
 // Size: a font's size is its line height in pixels, the ascent plus descent
 // of the face's Windows metrics, which is how Windows maps a positive font
@@ -26,9 +28,9 @@ constexpr int LICE_TEXT_RIGHT = 2;
 
 class LICE_Font {
 public:
-  // The font for `family` (a fontconfig family name), `size` pixels (1 to 512)
-  // and a style made of LICE_FONT_ flags; null when fontconfig finds no file
-  // or FreeType cannot open it (and for the same request later on).
+  // The font for `family`, `size` pixels (1 to 512) and a style made of
+  // LICE_FONT_ flags; null when the system has no usable face at all (and
+  // for the same request later on).
   static LICE_Font* Get(const char* family, int size, int style = LICE_FONT_NORMAL);
 
   LICE_Font(const LICE_Font&) = delete;
@@ -38,8 +40,10 @@ public:
   int Size() const { return mSize; }
   // Pixels from the top of the line to the baseline.
   int Ascent() const { return mAscent; }
-  // File fontconfig chose, e.g. ".../LiberationSans-Regular.ttf".
-  const std::string& FilePath() const { return mPath; }
+  // The face the request resolved to: the font file fontconfig chose on
+  // Linux (".../LiberationSans-Regular.ttf"), the face name GDI chose on
+  // Windows ("Arial"; "Liberation Sans" under wine).
+  const std::string& Resolved() const { return mFace; }
 
   // Width in pixels of one line of UTF-8 text (the sum of its advances).
   int MeasureText(const char* utf8) const;
@@ -59,10 +63,10 @@ public:
 
 private:
   struct Impl;
-  LICE_Font(Impl* impl, int size, int ascent, std::string path);
+  LICE_Font(Impl* impl, int size, int ascent, std::string face);
 
   Impl* mImpl;
   int mSize;
   int mAscent;
-  std::string mPath;
+  std::string mFace;
 };

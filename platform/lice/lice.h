@@ -7,7 +7,7 @@
 //   LICE_FillCircle, LICE_DrawArc, ...
 //                                  anti-aliased shapes and gradients (lice_draw.h)
 //   LICE_LoadPNG*, LICE_WritePNG   PNG through libpng (lice_png.h)
-//   LICE_Font                      text through FreeType and fontconfig (LICE_Font.h)
+//   LICE_Font                      text in the system's rendering: FreeType, GDI (LICE_Font.h)
 //   LICE_FindResource*             images compiled into the module (lice_resources.h)
 //
 // An editor's blend methods map onto the modes so: no blend (or "none") is

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "lice/lice_module_resource.h"
 #include "lice/lice_png.h"
 
 namespace {
@@ -40,16 +41,25 @@ LICE_ResourceTable::LICE_ResourceTable(const LICE_Resource* entries, size_t coun
   for (size_t i = 0; i < count; ++i) r.entries.push_back(&entries[i]);
 }
 
-const LICE_Resource* LICE_FindResource(int id)
+namespace {
+// The entry with its bytes: its own, or the module's. The caller holds the lock.
+const LICE_Resource* withBytes(const LICE_Resource* entry, void* module)
+{
+  if (!entry || entry->data) return entry;
+  return LICE_ModuleResource(*entry, module);
+}
+}  // namespace
+
+const LICE_Resource* LICE_FindResource(int id, void* module)
 {
   Registry& r = registry();
   std::lock_guard<std::mutex> guard(r.lock);
   for (const LICE_Resource* e : r.entries)
-    if (e->id == id) return e;
+    if (e->id == id) return withBytes(e, module);
   return nullptr;
 }
 
-const LICE_Resource* LICE_FindResourceByName(const char* name)
+const LICE_Resource* LICE_FindResourceByName(const char* name, void* module)
 {
   if (!name) return nullptr;
   const std::string_view wanted = stem(name);
@@ -57,7 +67,7 @@ const LICE_Resource* LICE_FindResourceByName(const char* name)
   Registry& r = registry();
   std::lock_guard<std::mutex> guard(r.lock);
   for (const LICE_Resource* e : r.entries)
-    if (e->name && stem(e->name) == wanted) return e;
+    if (e->name && stem(e->name) == wanted) return withBytes(e, module);
   return nullptr;
 }
 
@@ -68,12 +78,12 @@ std::unique_ptr<LICE_MemBitmap> decode(const LICE_Resource* res)
 }
 }  // namespace
 
-std::unique_ptr<LICE_MemBitmap> LICE_LoadPNGResource(int id)
+std::unique_ptr<LICE_MemBitmap> LICE_LoadPNGResource(int id, void* module)
 {
-  return decode(LICE_FindResource(id));
+  return decode(LICE_FindResource(id, module));
 }
 
-std::unique_ptr<LICE_MemBitmap> LICE_LoadPNGResource(const char* name)
+std::unique_ptr<LICE_MemBitmap> LICE_LoadPNGResource(const char* name, void* module)
 {
-  return decode(LICE_FindResourceByName(name));
+  return decode(LICE_FindResourceByName(name, module));
 }

@@ -1,21 +1,23 @@
 // The C boundary between a Pro Tools plug-in module and the process that
-// loads it, on Linux. Shared by the plug-in library (module side) and by the
-// host simulator (host side); it holds no C++ types of either.
+// loads it. Shared by the plug-in library (module side) and by the host
+// simulator (host side); it holds no C++ types of either.
 //
 // 1. Host libraries in the loading process
 //
-//    On Windows the module asks the process for an already loaded host
-//    library with GetModuleHandle("DAE.DLL") and for its functions with
-//    GetProcAddress, by name or by ordinal. Here the host stands for each of
-//    its libraries by one exported C function of type PI_HostModule, named
-//    after the library: the library's file name up to its first '.', as
-//    written, followed by "_GetProcAddress":
+//    The module asks the process for an already loaded host library by its
+//    file name and for the library's functions by name or by ordinal
+//    (HostLookup.h). On Windows that is GetModuleHandle("DAE.DLL") and
+//    GetProcAddress, and the host's libraries are DLLs (the simulator's
+//    stand-ins, tools/ptsim/standin). On Linux the host stands for each of
+//    its libraries by one exported C function of type PI_HostGetProcAddress,
+//    named after the library: the library's file name up to its first '.',
+//    as written, followed by "_GetProcAddress":
 //
 //        "DAE.DLL"     -> DAE_GetProcAddress
 //        "DigiExt.dll" -> DigiExt_GetProcAddress
 //
-//    The module finds it with dlsym(RTLD_DEFAULT, ...) (PI_GetHostModule in
-//    HostLookup.h): found means the library is loaded. The function answers
+//    The module finds it with dlsym(RTLD_DEFAULT, ...): found means the
+//    library is loaded. The function answers
 //    the library's function by name (name not null) or by ordinal (name
 //    null), or null when the library does not offer it, so a host can leave
 //    out single functions as an older host would. A host program exports the
@@ -30,23 +32,26 @@
 //      DigiExt.dll ordinal 1                     PI_DigiExtRegisterResourceFile
 //      DigiExt.dll ordinal 2                     PI_DigiExtUnregisterResourceFile
 //
-// 2. The module's own exports, by name (the host finds them with dlsym on
-//    the module's handle):
+// 2. The module's own exports, by name (the host finds them on the module's
+//    handle):
 //
-//      DllMain                   Windows attach handler; the host's loader
-//                                calls it right after loading the module
-//                                (reason kPI_ProcessAttach) and right before
+//      DllMain                   Windows attach handler; the loader calls it
+//                                right after loading the module (reason
+//                                kPI_ProcessAttach) and right before
 //                                unloading it (kPI_ProcessDetach); an attach
-//                                answered 0 refuses the load.
+//                                answered 0 refuses the load. Windows calls
+//                                it itself; on Linux the module exports it
+//                                and the simulator calls it as the loader.
 //      WinPlugInOpen, WinPlugInClose, NewPlugIn     Windows entries
-//      NewMachOPlugIn, CloseMachOPlugIn             Mac entries
+//      NewMachOPlugIn, CloseMachOPlugIn             Mac entries (not exported
+//                                                   by a Windows module)
 //      _PI_GetRoutineDescriptor  the plug-in library's entry for the host's
 //                                calls into the group and its processes
 //                                (PlugInInterfaceABI.h)
 //
-// 3. The module handle is the loader's handle of the module (the value of
-//    dlopen) and is what DllMain receives; PI_GetModuleFileName gives its
-//    full file name, as GetModuleFileName does on Windows.
+// 3. The module handle is the loader's handle of the module (its HINSTANCE
+//    on Windows, the value of dlopen on Linux) and is what DllMain
+//    receives; PI_GetModuleFileName gives its full file name.
 //
 // 4. The Mac bundle is a record the host owns (PI_BundleRecord), retained
 //    and released through its own functions, as a Core Foundation object is.
@@ -61,8 +66,11 @@ extern "C" {
 // --- host libraries --------------------------------------------------------
 
 typedef void (*PI_HostProc)(void);
-// A loaded host library: its GetProcAddress.
-typedef PI_HostProc (*PI_HostModule)(const char* name, int32_t ordinal);
+// A loaded host library, as the platform's loader knows it.
+typedef struct PI_HostLibrary* PI_HostModule;
+// Linux: the function a host exports for each of its libraries, the
+// library's GetProcAddress (by name; by ordinal when the name is null).
+typedef PI_HostProc (*PI_HostGetProcAddress)(const char* name, int32_t ordinal);
 
 // The module's open and close routines, registered with DAE; each answers
 // 0 or a platform error number.
@@ -85,7 +93,15 @@ typedef int32_t (*PI_DigiExtUnregisterResourceFile)(int32_t fileReference);
 
 // --- module exports ---------------------------------------------------------
 
-typedef int32_t (*PI_DllMainProc)(void* module, uint32_t reason, void* reserved);
+// The attach handler's calling convention: Windows' WINAPI, so that the C
+// runtime's start-up finds and calls it (a plain C DllMain is never called
+// there). The plain default elsewhere.
+#if defined(_WIN32)
+#define PI_WINAPI __stdcall
+#else
+#define PI_WINAPI
+#endif
+typedef int32_t(PI_WINAPI* PI_DllMainProc)(void* module, uint32_t reason, void* reserved);
 typedef int32_t (*PI_WinPlugInOpenProc)(int32_t version);
 typedef int32_t (*PI_WinPlugInCloseProc)(void);
 typedef int32_t (*PI_NewPlugInProc)(void);

@@ -1,6 +1,7 @@
-// Module side of the host-library convention of HostLibraryABI.h: the Linux
-// stand-ins for GetModuleHandle, GetProcAddress and GetModuleFileName, and
-// the bundle calls of the Mac entry. Any thread; no allocation.
+// Module side of the host-library convention of HostLibraryABI.h:
+// GetModuleHandle, GetProcAddress and GetModuleFileName on Windows
+// (win32/HostLookup.cpp), their stand-ins on Linux (linux/HostLookup.cpp),
+// and the bundle calls of the Mac entry. Any thread; no allocation.
 #pragma once
 
 #include <cstdint>

@@ -1,9 +1,10 @@
 # kt_add_vst3_bundle(target NAME name SOURCES ... LIBS ...)
 # A VST3 module as hosts load it: a MODULE library written into the bundle
-# layout <binary dir>/<name>.vst3/Contents/<arch>-linux/<name>.so (the binary
-# must carry the bundle's name), built with hidden visibility and exporting
-# only the entry points. The bundle directory is stored in the target
-# property KT_VST3_BUNDLE_DIR.
+# layout <binary dir>/<name>.vst3/Contents/<arch>-linux/<name>.so, or on
+# Windows .../Contents/x86_64-win/<name>.vst3 and .../x86-win/<name>.vst3
+# (the binary must carry the bundle's name), exporting only the entry
+# points: a version script on Linux, exports.def on Windows. The bundle
+# directory is stored in the target property KT_VST3_BUNDLE_DIR.
 
 
 function(kt_add_vst3_bundle target)
@@ -23,6 +24,10 @@ function(kt_add_vst3_bundle target)
     endif()
     target_sources(${target} PRIVATE ${KT_VST3_DIR}/exports.def)
     set_target_properties(${target} PROPERTIES SUFFIX ".vst3")
+    if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+      # The .def names the undecorated GetPluginFactory for _GetPluginFactory@0.
+      target_link_options(${target} PRIVATE -Wl,--enable-stdcall-fixup)
+    endif()
   else()
     set(arch ${CMAKE_SYSTEM_PROCESSOR}-linux)
     target_link_options(${target} PRIVATE

@@ -12,4 +12,9 @@ bool enterModule();
 // Counts one exit; false when the module was not entered.
 bool exitModule();
 
+// The module's own handle as the loader's attach gave it (Windows; the
+// module glue records it on process attach, before any entry point runs).
+// Null where the loader hands none (Linux, where ModuleEntry receives it).
+void* attachedModule();
+
 }  // namespace Steinberg

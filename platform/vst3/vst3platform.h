@@ -19,10 +19,11 @@
 #define PLUGIN_API
 #endif
 
-// Entry points a host looks up by name. Windows x86 decorates __stdcall
-// names, so the module also needs the .def file next to this header there.
+// Entry points a host looks up by name. Windows modules export them through
+// the .def file next to this header alone: __declspec(dllexport) would add
+// the decorated __stdcall names (GetPluginFactory@0) on x86.
 #if defined(_WIN32)
-#define KT_VST3_EXPORT extern "C" __declspec(dllexport)
+#define KT_VST3_EXPORT extern "C"
 #else
 #define KT_VST3_EXPORT extern "C" __attribute__((visibility("default")))
 #endif

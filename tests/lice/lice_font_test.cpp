@@ -48,9 +48,15 @@ TEST(FontTest, ArialIsLiberationSansWithItsMetrics)
 {
   LICE_Font* f = arial12();
   ASSERT_TRUE(f);
-  EXPECT_NE(f->FilePath().find("LiberationSans-Regular"), std::string::npos) << f->FilePath();
+#if defined(_WIN32)
+  // GDI's font mapper: Arial itself on Windows, Liberation Sans under wine.
+  EXPECT_TRUE(f->Resolved() == "Arial" || f->Resolved() == "Liberation Sans") << f->Resolved();
+  EXPECT_EQ(LICE_Font::Get("Arial", 12, LICE_FONT_BOLD)->Resolved(), f->Resolved());
+#else
+  EXPECT_NE(f->Resolved().find("LiberationSans-Regular"), std::string::npos) << f->Resolved();
+  EXPECT_NE(LICE_Font::Get("Arial", 12, LICE_FONT_BOLD)->Resolved().find("Bold"), std::string::npos);
+#endif
   EXPECT_EQ(LICE_Font::Get("Arial", 12), f) << "one cached font per request";
-  EXPECT_NE(LICE_Font::Get("Arial", 12, LICE_FONT_BOLD)->FilePath().find("Bold"), std::string::npos);
 
   // Arial: ascent 1854 and descent 434 font units, so a 12-pixel line puts
   // the baseline round(12 * 1854 / 2288) = 10 pixels below the top, and its
@@ -139,6 +145,19 @@ TEST(FontTest, ClipsOnlyToTheSurfaceAndSurvivesBadInput)
   EXPECT_EQ(LICE_Font::Get(nullptr, 12), nullptr);
   EXPECT_EQ(LICE_Font::Get("Arial", 0), nullptr);
   EXPECT_EQ(LICE_Font::Get("Arial", 100000), nullptr);
+}
+
+TEST(FontTest, AFamilyTheSystemLacksFallsBackToItsSansSerif)
+{
+  LICE_Font* missing = LICE_Font::Get("Kalvex No Such Family", 12);
+  LICE_Font* sans = LICE_Font::Get("sans-serif", 12);
+  ASSERT_TRUE(missing && sans);
+  EXPECT_EQ(missing->Resolved(), sans->Resolved());
+  EXPECT_GT(missing->MeasureText("v1.4.1"), 0);
+  LICE_MemBitmap b(60, 20);
+  LICE_Clear(&b, kBlack);
+  missing->DrawText(&b, "v1.4.1", 0, 2, 60, LICE_TEXT_CENTER, kWhite);
+  EXPECT_GT(inkOf(b).count, 0);
 }
 
 // The font cache is shared by every editor of the module: several threads

@@ -8,6 +8,10 @@
 
 #include "lice/lice.h"
 
+#if defined(_WIN32)
+#include <windows.h>
+#endif
+
 namespace {
 
 struct EditorImage {
@@ -63,6 +67,24 @@ TEST(ResourcesTest, EarlierRegistrationWinsAndBadDataDecodesToNull)
   EXPECT_EQ(LICE_LoadPNGResource("not-a-png"), nullptr);
   EXPECT_EQ(LICE_LoadPNGResource(12345), nullptr);
 }
+
+#if defined(_WIN32)
+// Windows modules carry the bytes as their own resources: found through the
+// handle of the module that has them (here the test program), not through
+// another module's, whatever the name table says.
+TEST(ResourcesTest, WindowsBytesComeFromTheModuleWhoseHandleIsGiven)
+{
+  const LICE_Resource* own = LICE_FindResource(100, GetModuleHandleW(nullptr));
+  ASSERT_NE(own, nullptr);
+  EXPECT_EQ(own, LICE_FindResource(100)) << "null stands for the program's own module";
+  EXPECT_EQ(std::memcmp(own->data, "\x89PNG", 4), 0);
+  HMODULE other = GetModuleHandleW(L"kernel32.dll");
+  ASSERT_NE(other, nullptr);
+  EXPECT_EQ(LICE_FindResource(100, other), nullptr);
+  EXPECT_EQ(LICE_FindResourceByName("bg2", other), nullptr);
+  EXPECT_EQ(LICE_LoadPNGResource(100, other), nullptr);
+}
+#endif
 
 TEST(EditorImagesTest, SizesAndFramesAsTheTableSays)
 {

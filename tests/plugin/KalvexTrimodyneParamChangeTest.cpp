@@ -24,8 +24,10 @@ TEST_F(ParamChange, ThresholdAtTheEndsOfItsRange) {
   EXPECT_EQ(plug.VCA().threshold, static_cast<double>(0.001f));
 
   plug.Change(kThreshold, 0.0);
-  EXPECT_EQ(plug.FET().threshold, 0.001);
-  EXPECT_EQ(plug.Opto().threshold, 0.001);
+  // 10^-3, whose last bit is the C library's (glibc 0.001, mingw one unit
+  // above): within a few units of 0.001, and the same in both models.
+  EXPECT_DOUBLE_EQ(plug.FET().threshold, 0.001);
+  EXPECT_EQ(plug.Opto().threshold, plug.FET().threshold);
   EXPECT_EQ(plug.VCA().threshold, 1.0);
 }
 

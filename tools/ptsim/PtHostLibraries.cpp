@@ -56,6 +56,16 @@ PtHostLibraries& PtHostLibraries::Get() {
   return host;
 }
 
+PtHostLibraries::PtHostLibraries() {
+  mPresent = ProvideHostLibraries(mOfferOpenCloseRegistration, &mLoadError);
+}
+
+void PtHostLibraries::OfferOpenCloseRegistration(bool offer) {
+  if (offer == mOfferOpenCloseRegistration && mPresent) return;
+  mOfferOpenCloseRegistration = offer;
+  mPresent = ProvideHostLibraries(offer, &mLoadError);
+}
+
 void PtHostLibraries::ClearRecords() {
   bindCalls = 0;
   lastBoundVersion = 0;
@@ -67,7 +77,7 @@ void PtHostLibraries::ClearRecords() {
 }
 
 void PtHostLibraries::Reset() {
-  offerOpenCloseRegistration = true;
+  OfferOpenCloseRegistration(true);
   bindError = 0;
   registerResourceError = 0;
   ClearRecords();
@@ -83,7 +93,7 @@ int32_t PtHostLibraries::RegisteredResourceFiles(void* module) const {
 PI_HostProc PtHostLibraries::DAEProc(const char* name, int32_t) {
   if (!name) return nullptr;
   if (std::strcmp(name, kPI_SetPlugInOpenAndCloseProcsName) == 0)
-    return Get().offerOpenCloseRegistration ? AsProc(&SetPlugInOpenAndCloseProcs) : nullptr;
+    return Get().mOfferOpenCloseRegistration ? AsProc(&SetPlugInOpenAndCloseProcs) : nullptr;
   if (std::strcmp(name, kPI_BindPlugInLibraryName) == 0) return AsProc(&BindPlugInLibrary);
   return nullptr;
 }
@@ -95,13 +105,10 @@ PI_HostProc PtHostLibraries::DigiExtProc(const char* name, int32_t ordinal) {
   return nullptr;
 }
 
+namespace {
+// The libraries are there from the program's start, as a host's are before
+// it loads any plug-in: a module's attach may look for them at once.
+[[maybe_unused]] const bool kPresentAtStart = (PtHostLibraries::Get(), true);
+}  // namespace
+
 }  // namespace ptsim
-
-// The two symbols the modules find with dlsym (host_exports.list).
-extern "C" PI_HostProc DAE_GetProcAddress(const char* name, int32_t ordinal) {
-  return ptsim::PtHostLibraries::DAEProc(name, ordinal);
-}
-
-extern "C" PI_HostProc DigiExt_GetProcAddress(const char* name, int32_t ordinal) {
-  return ptsim::PtHostLibraries::DigiExtProc(name, ordinal);
-}

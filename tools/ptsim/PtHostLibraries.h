@@ -1,7 +1,9 @@
 // The host's DAE and DigiExt libraries as a loaded module finds them
 // (platform/rtas/HostLibraryABI.h): what they offer, and what the modules
-// asked of them. One per process, as the real libraries are; the host's
-// loading thread only.
+// asked of them. One per process, as the real libraries are, present from
+// the program's start: on Linux the program exports them, on Windows the
+// stand-in DLLs beside the program (standin/) are loaded and forward here.
+// The host's loading thread only.
 #pragma once
 
 #include <cstdint>
@@ -25,7 +27,10 @@ class PtHostLibraries {
   static PtHostLibraries& Get();
 
   // What the host offers; set before a module is loaded.
-  bool offerOpenCloseRegistration = true;  // DAE's "SetPlugInOpenAndCloseProcs"
+  // DAE's "SetPlugInOpenAndCloseProcs". Withholding it on Windows loads the
+  // stand-in DAE.DLL of an older host, which lacks the export.
+  void OfferOpenCloseRegistration(bool offer);
+  bool OffersOpenCloseRegistration() const { return mOfferOpenCloseRegistration; }
   int32_t bindError = 0;                   // what DAE's "BindPlugInLibrary" answers
   int32_t registerResourceError = 0;       // negative: DigiExt refuses with it
 
@@ -50,8 +55,20 @@ class PtHostLibraries {
   static PI_HostProc DAEProc(const char* name, int32_t ordinal);
   static PI_HostProc DigiExtProc(const char* name, int32_t ordinal);
 
+  // Whether the libraries are present in the process: false on Windows when
+  // the stand-in DLLs could not be loaded (then `LoadError` says why).
+  bool Present() const { return mPresent; }
+  const std::string& LoadError() const { return mLoadError; }
+
  private:
-  PtHostLibraries() = default;
+  PtHostLibraries();
+  bool mOfferOpenCloseRegistration = true;
+  bool mPresent = false;
+  std::string mLoadError;
 };
+
+// The platform's half (linux/, win32/): makes the libraries present as the
+// host offers them; false with the reason when it cannot.
+bool ProvideHostLibraries(bool offerOpenCloseRegistration, std::string* error);
 
 }  // namespace ptsim

@@ -1,7 +1,6 @@
 #include "tools/ptsim/PtModule.h"
 
-#include <dlfcn.h>
-
+#include "tools/loader/ModuleLoader.h"
 #include "tools/ptsim/PtHostLibraries.h"
 #include "tools/ptsim/PtProcess.h"
 
@@ -10,16 +9,16 @@ namespace {
 
 template <typename Function>
 Function Find(void* handle, const char* name) {
-  return reinterpret_cast<Function>(dlsym(handle, name));
+  return reinterpret_cast<Function>(kt::loader::Symbol(handle, name));
 }
 
 std::string FolderOf(const std::string& path) {
-  const size_t slash = path.find_last_of('/');
+  const size_t slash = path.find_last_of("/\\");
   return slash == std::string::npos ? "." : path.substr(0, slash);
 }
 
 std::string StemOf(const std::string& path) {
-  const size_t slash = path.find_last_of('/');
+  const size_t slash = path.find_last_of("/\\");
   std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
   return name.substr(0, name.find('.'));
 }
@@ -52,10 +51,19 @@ std::unique_ptr<PtModule> PtModule::Load(const std::string& path, EntryPath entr
                                          std::string* error) {
   std::unique_ptr<PtModule> module(new PtModule());
   module->mEntry = entry;
-  module->mHandle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  PtHostLibraries& host = PtHostLibraries::Get();
+  if (!host.Present()) {
+    if (error) *error = host.LoadError();
+    return nullptr;
+  }
+  // Where the loader runs the attach handler itself (Windows), the routines
+  // it registers with DAE arrive while the module loads.
+  host.registeredOpen = nullptr;
+  host.registeredClose = nullptr;
+  const kt::loader::LoadResult loaded = kt::loader::Load(path);
+  module->mHandle = loaded.module;
   if (!module->mHandle) {
-    const char* reason = dlerror();
-    if (error) *error = reason ? reason : "cannot load the module";
+    if (error) *error = loaded.refusedAttach ? "the module refused the attach" : loaded.error;
     return nullptr;
   }
   const auto getInterface =
@@ -77,24 +85,23 @@ std::unique_ptr<PtModule> PtModule::Load(const std::string& path, EntryPath entr
     return module;
   }
 
-  const auto dllMain = Find<PI_DllMainProc>(module->mHandle, kPI_DllMainName);
-  if (!dllMain) {
-    if (error) *error = "the module has no attach handler";
-    return nullptr;
+  if (!kt::loader::kLoaderCallsDllMain) {
+    // Playing the Windows loader: the attach handler right after loading.
+    const auto dllMain = Find<PI_DllMainProc>(module->mHandle, kPI_DllMainName);
+    if (!dllMain) {
+      if (error) *error = "the module has no attach handler";
+      return nullptr;
+    }
+    if (!dllMain(module->mHandle, kPI_ProcessAttach, nullptr)) {
+      // As Windows does with a module that refuses its attach: detach, unload.
+      dllMain(module->mHandle, kPI_ProcessDetach, nullptr);
+      if (error) *error = "the module refused the attach";
+      return nullptr;
+    }
+    module->mAttached = true;
   }
-  PtHostLibraries& host = PtHostLibraries::Get();
-  host.registeredOpen = nullptr;
-  host.registeredClose = nullptr;
-  const int32_t attached = dllMain(module->mHandle, kPI_ProcessAttach, nullptr);
   module->mRegisteredOpen = host.registeredOpen;
   module->mRegisteredClose = host.registeredClose;
-  if (!attached) {
-    // As Windows does with a module that refuses its attach: detach, unload.
-    dllMain(module->mHandle, kPI_ProcessDetach, nullptr);
-    if (error) *error = "the module refused the attach";
-    return nullptr;
-  }
-  module->mAttached = true;
   return module;
 }
 
@@ -106,7 +113,8 @@ PtModule::~PtModule() {
     const auto dllMain = Find<PI_DllMainProc>(mHandle, kPI_DllMainName);
     if (dllMain) dllMain(mHandle, kPI_ProcessDetach, nullptr);
   }
-  dlclose(mHandle);
+  // Windows runs the detach handler itself while unloading.
+  kt::loader::Unload(mHandle);
 }
 
 int32_t PtModule::Open() {
@@ -190,7 +198,7 @@ std::unique_ptr<PtProcess> PtModule::Insert(int32_t typeIndex, int32_t sampleRat
       new PtProcess(*this, handle, type.numInputs, type.numOutputs, sampleRate, maxFrames));
 }
 
-void* PtModule::Symbol(const char* name) const { return dlsym(mHandle, name); }
+void* PtModule::Symbol(const char* name) const { return kt::loader::Symbol(mHandle, name); }
 
 void PtModule::RetainBundle(PI_BundleRef bundle) {
   if (bundle && bundle->hostData) ++static_cast<PtModule*>(bundle->hostData)->mBundleReferences;

@@ -416,7 +416,7 @@ int32_t DefaultRate(const Options& o) {
 
 int Run(const Options& o) {
   PtHostLibraries& host = PtHostLibraries::Get();
-  host.offerOpenCloseRegistration = o.daeRegistration;
+  host.OfferOpenCloseRegistration(o.daeRegistration);
   host.bindError = o.bindError;
 
   std::string error;

@@ -68,6 +68,8 @@ struct HostBus {
       std::fill(dst + have, dst + n, 0.0f);
     }
   }
+  // Frame i of channel c, exactly; the bus processes 64-bit samples.
+  double sample64(int32 c, int32 i) const { return p64[static_cast<size_t>(c)][i]; }
   // The first n frames of channel c, as single precision.
   void read(int32 c, float* dst, int32 n) const
   {
@@ -160,6 +162,7 @@ bool render(Vst3Plugin& plugin, const WavFile& input, const WavFile* sidechain, 
   result->output.sampleRate = input.sampleRate;
   result->output.channels.assign(static_cast<size_t>(outBuses[0].channels),
                                  std::vector<float>(input.NumFrames()));
+  result->output64.assign(options.sampleSize == kSample64 ? input.NumFrames() * outBuses[0].channels : 0, 0.0);
   result->outputParams.clear();
   result->blocks = 0;
 
@@ -225,6 +228,10 @@ bool render(Vst3Plugin& plugin, const WavFile& input, const WavFile* sidechain, 
     }
     for (int32 c = 0; c < hostOut[0].channels; ++c)
       hostOut[0].read(c, result->output.channels[static_cast<size_t>(c)].data() + pos, n);
+    if (!result->output64.empty())
+      for (int32 i = 0; i < n; ++i)
+        for (int32 c = 0; c < hostOut[0].channels; ++c)
+          result->output64[static_cast<size_t>((pos + i) * hostOut[0].channels + c)] = hostOut[0].sample64(c, i);
     for (int32 q = 0; q < outChanges.getParameterCount(); ++q) {
       IParamValueQueue* queue = outChanges.getParameterData(q);
       int32 offset = 0;

@@ -34,6 +34,9 @@ struct RenderOptions {
 
 struct RenderResult {
   WavFile output;
+  // With 64-bit processing, the output exactly as the plug-in wrote it:
+  // frames in order, channels interleaved. Empty with 32-bit processing.
+  std::vector<double> output64;
   // Last value per parameter the plug-in reported in outputParameterChanges.
   std::map<Steinberg::Vst::ParamID, double> outputParams;
   long blocks = 0;

@@ -1,10 +1,13 @@
 #include "Vst3Module.h"
 
-#include <dlfcn.h>
 #include <sys/stat.h>
-#include <sys/utsname.h>
 
 #include <cstring>
+
+#include "tools/loader/ModuleLoader.h"
+#if !defined(_WIN32)
+#include <sys/utsname.h>
+#endif
 
 namespace kt {
 namespace vst3host {
@@ -12,7 +15,28 @@ namespace vst3host {
 using namespace Steinberg;
 
 namespace {
-using EntryProc = bool (*)(void*);
+// The platform's module entry and bundle layout: Windows hosts call InitDll
+// and ExitDll and find Contents/x86_64-win/Name.vst3 (x86-win on 32-bit);
+// Linux hosts call ModuleEntry with the handle and ModuleExit and find
+// Contents/<machine>-linux/Name.so.
+#if defined(_WIN32)
+constexpr char kEntryName[] = "InitDll";
+constexpr char kExitName[] = "ExitDll";
+bool callEntry(void* entry, void*) { return reinterpret_cast<bool (*)()>(entry)(); }
+std::string binaryFolder() { return sizeof(void*) == 8 ? "x86_64-win" : "x86-win"; }
+constexpr char kBinarySuffix[] = ".vst3";
+#else
+constexpr char kEntryName[] = "ModuleEntry";
+constexpr char kExitName[] = "ModuleExit";
+bool callEntry(void* entry, void* module) { return reinterpret_cast<bool (*)(void*)>(entry)(module); }
+std::string binaryFolder()
+{
+  struct utsname u{};
+  uname(&u);
+  return std::string(u.machine) + "-linux";
+}
+constexpr char kBinarySuffix[] = ".so";
+#endif
 using ExitProc = bool (*)();
 // More classes than this is a broken factory, not a real module.
 constexpr int32 kMaxClasses = 1024;
@@ -32,6 +56,14 @@ T* queryFactory(IPluginFactory* factory)
   return static_cast<T*>(obj);
 }
 }  // namespace
+
+const char* const kModuleEntryName = kEntryName;
+const char* const kModuleExitName = kExitName;
+
+bool callModuleEntry(void* entry, void* module)
+{
+  return entry && callEntry(entry, module);
+}
 
 bool fail(std::string* error, const std::string& message)
 {
@@ -55,33 +87,31 @@ std::string Vst3Module::binaryPath(const std::string& bundlePath)
     bundle.pop_back();
   if (!isDirectory(bundle))
     return bundle;
-  std::string name = bundle.substr(bundle.find_last_of('/') + 1);
+  std::string name = bundle.substr(bundle.find_last_of("/\\") + 1);
   if (name.size() > 5 && name.compare(name.size() - 5, 5, ".vst3") == 0)
     name.resize(name.size() - 5);
-  struct utsname u{};
-  uname(&u);
-  return bundle + "/Contents/" + u.machine + "-linux/" + name + ".so";
+  return bundle + "/Contents/" + binaryFolder() + "/" + name + kBinarySuffix;
 }
 
 std::unique_ptr<Vst3Module> Vst3Module::load(const std::string& path, std::string* error)
 {
   std::unique_ptr<Vst3Module> m(new Vst3Module);
   m->mBinary = binaryPath(path);
-  m->mHandle = dlopen(m->mBinary.c_str(), RTLD_LAZY | RTLD_LOCAL);
+  loader::LoadResult loaded = loader::Load(m->mBinary);
+  m->mHandle = loaded.module;
   if (!m->mHandle) {
-    const char* why = dlerror();
-    fail(error, "cannot load " + m->mBinary + ": " + (why ? why : "unknown error"));
+    fail(error, loaded.error);
     return nullptr;
   }
-  auto entry = reinterpret_cast<EntryProc>(dlsym(m->mHandle, "ModuleEntry"));
-  auto exitProc = reinterpret_cast<ExitProc>(dlsym(m->mHandle, "ModuleExit"));
-  auto getFactory = reinterpret_cast<GetFactoryProc>(dlsym(m->mHandle, "GetPluginFactory"));
+  void* entry = loader::Symbol(m->mHandle, kEntryName);
+  auto exitProc = reinterpret_cast<ExitProc>(loader::Symbol(m->mHandle, kExitName));
+  auto getFactory = reinterpret_cast<GetFactoryProc>(loader::Symbol(m->mHandle, "GetPluginFactory"));
   if (!entry || !exitProc || !getFactory) {
-    fail(error, m->mBinary + " lacks ModuleEntry, ModuleExit or GetPluginFactory");
+    fail(error, m->mBinary + " lacks " + kEntryName + ", " + kExitName + " or GetPluginFactory");
     return nullptr;
   }
-  if (!entry(m->mHandle)) {
-    fail(error, "ModuleEntry refused");
+  if (!callEntry(entry, m->mHandle)) {
+    fail(error, std::string(kEntryName) + " refused");
     return nullptr;
   }
   m->mEntered = true;
@@ -106,10 +136,9 @@ Vst3Module::~Vst3Module()
   if (mFactory)
     mFactory->release();
   if (mEntered)
-    if (auto exitProc = reinterpret_cast<ExitProc>(dlsym(mHandle, "ModuleExit")))
+    if (auto exitProc = reinterpret_cast<ExitProc>(loader::Symbol(mHandle, kExitName)))
       exitProc();
-  if (mHandle)
-    dlclose(mHandle);
+  loader::Unload(mHandle);
 }
 
 bool Vst3Module::readInfo(std::string* error)

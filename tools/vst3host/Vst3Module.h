@@ -1,7 +1,8 @@
-// A VST3 module loaded as a host loads it: the bundle's binary opened,
-// ModuleEntry called with its handle, the factory obtained, and the factory
-// and class information read. Destruction releases the factory, calls
-// ModuleExit and closes the binary. Every answer of the module is checked:
+// A VST3 module loaded as a host loads it: the bundle's binary opened, its
+// entry called (ModuleEntry with its handle on Linux, InitDll on Windows),
+// the factory obtained, and the factory and class information read.
+// Destruction releases the factory, calls the exit (ModuleExit, ExitDll)
+// and closes the binary. Every answer of the module is checked:
 // a module that misbehaves gives an error message, not a crash of the host.
 #pragma once
 
@@ -33,7 +34,8 @@ class Vst3Module {
 public:
   // path: a bundle directory (Name.vst3) or the binary itself.
   static std::unique_ptr<Vst3Module> load(const std::string& path, std::string* error);
-  // The binary inside a bundle: Name.vst3/Contents/<arch>-linux/Name.so.
+  // The binary inside a bundle: Name.vst3/Contents/<arch>-linux/Name.so, on
+  // Windows Name.vst3/Contents/x86_64-win/Name.vst3 (x86-win on 32-bit).
   static std::string binaryPath(const std::string& bundlePath);
   ~Vst3Module();
 
@@ -45,7 +47,8 @@ public:
   // The first class of the audio-effect category, or null.
   const ClassDescription* firstAudioClass() const;
   const std::string& path() const { return mBinary; }
-  // The dlopen handle, for callers that look up further symbols.
+  // The loader's handle (tools/loader), for callers that look up further
+  // symbols.
   void* handle() const { return mHandle; }
 
 private:
@@ -61,6 +64,14 @@ private:
   Steinberg::PFactoryInfo mFactoryInfo{};
   std::vector<ClassDescription> mClasses;
 };
+
+// The platform's module entry and exit as hosts call them: ModuleEntry with
+// the module's handle and ModuleExit on Linux, InitDll and ExitDll on
+// Windows.
+extern const char* const kModuleEntryName;
+extern const char* const kModuleExitName;
+// Calls an entry found under kModuleEntryName.
+bool callModuleEntry(void* entry, void* module);
 
 // Sets *error (when given) to message and answers false: how the host's
 // calls report what went wrong.

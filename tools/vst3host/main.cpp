@@ -30,13 +30,16 @@ void usage()
       "  vst3host render BUNDLE --in IN.wav --out OUT.wav [options]\n"
       "  vst3host state BUNDLE [options]            (state and parameters only, no audio)\n"
       "  vst3host editor BUNDLE [--ms N] [--shot OUT.png] [options]\n"
-      "      the editor in a window on $DISPLAY, run by the host's run loop for N ms\n"
+      "      the editor in a window of the desktop ($DISPLAY on Linux), run by the host's\n"
+      "      loop for N ms\n"
       "      (default 10000), a screenshot of it, then the parameters' values\n"
       "options:\n"
       "  --sidechain SC.wav        feed the plug-in's auxiliary input bus\n"
       "  --block N                 frames per process call (default 512)\n"
       "  --max-block N             maxSamplesPerBlock promised in setupProcessing (default: --block)\n"
       "  --double                  process 64-bit samples (default 32-bit)\n"
+      "  --out-f64 FILE            render with --double: also the output exactly as the plug-in\n"
+      "                            wrote it, frames of interleaved little-endian doubles\n"
       "  --realtime                processMode realtime (default offline)\n"
       "  --param NAME=VALUE[@F]    set a parameter by title (or #id) to a plain value, at frame F\n"
       "  --norm NAME=VALUE[@F]     the same with a normalised value 0..1\n"
@@ -78,7 +81,7 @@ bool parseSetting(const std::string& text, bool normalized, Setting* s)
 }
 
 struct Options {
-  std::string command, bundle, in, out, sidechain;
+  std::string command, bundle, in, out, outF64, sidechain;
   std::string loadState, saveState, loadComponentState, saveComponentState;
   int32 block = 512;
   int32 maxBlock = 0;
@@ -121,6 +124,8 @@ bool parseArgs(int argc, char** argv, Options* o)
       o->in = next();
     } else if (a == "--out") {
       o->out = next();
+    } else if (a == "--out-f64") {
+      o->outF64 = next();
     } else if (a == "--sidechain") {
       o->sidechain = next();
     } else if (a == "--ms") {
@@ -222,6 +227,15 @@ bool saveAudio(const std::string& path, const WavFile& audio, std::string* error
   return false;
 }
 
+// Little-endian doubles, as the machines this runs on store them.
+bool saveDoubles(const std::string& path, const std::vector<double>& samples, std::string* error)
+{
+  std::vector<unsigned char> bytes(samples.size() * sizeof(double));
+  if (!bytes.empty())
+    std::memcpy(bytes.data(), samples.data(), bytes.size());
+  return writeFileBytes(path, bytes, error);
+}
+
 // The editor in a window of the host's, its run loop run for o.editorMs,
 // then its picture and the parameters as the user left them.
 bool showEditor(Vst3Plugin& plugin, const Options& o, std::string* error)
@@ -315,7 +329,7 @@ int run(const Options& o)
   }
 
   if (o.command == "render") {
-    if (o.in.empty() || o.out.empty()) {
+    if (o.in.empty() || o.out.empty() || (!o.outF64.empty() && !o.dbl)) {
       usage();
       return 1;
     }
@@ -326,7 +340,8 @@ int run(const Options& o)
     }
     RenderResult result;
     if (!render(*plugin, in, o.sidechain.empty() ? nullptr : &sc, ro, &result, &error) ||
-        !saveAudio(o.out, result.output, &error)) {
+        !saveAudio(o.out, result.output, &error) ||
+        (!o.outF64.empty() && !saveDoubles(o.outF64, result.output64, &error))) {
       std::fprintf(stderr, "vst3host: %s\n", error.c_str());
       return 2;
     }

@@ -33,13 +33,14 @@ bool HasPNGExtension(const char* name) {
 
 }  // namespace
 
-const LICE_IBitmap* IBitmapCache::Get(int id, const char* name, bool byName) {
+const LICE_IBitmap* IBitmapCache::Get(int id, const char* name, bool byName, void* module) {
   if (!HasPNGExtension(name)) return nullptr;
   Cache& cache = TheCache();
   std::lock_guard<std::mutex> guard(cache.mLock);
   auto it = cache.mImages.find(id);
   if (it != cache.mImages.end()) return it->second.get();
-  std::unique_ptr<LICE_MemBitmap> image = byName ? LICE_LoadPNGResource(name) : LICE_LoadPNGResource(id);
+  std::unique_ptr<LICE_MemBitmap> image =
+      byName ? LICE_LoadPNGResource(name, module) : LICE_LoadPNGResource(id, module);
   if (!image) return nullptr;
   ++cache.mLoaded;
   return cache.mImages.emplace(id, std::move(image)).first->second.get();

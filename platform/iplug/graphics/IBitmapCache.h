@@ -9,13 +9,14 @@ class LICE_IBitmap;
 class IBitmapCache {
  public:
   // The image with identifier `id`, decoded on its first request and kept
-  // until the module is unloaded. It is looked up among the module's
-  // embedded resources by the identifier, or with `byName` by `name`'s last
-  // component without its extension, as a bundle resource is found. `name`
-  // must end in ".png" (any case) either way: the loader reads PNG only.
-  // Null when the name is not a PNG name, the resource is missing or does
-  // not decode; a failed request is not remembered, so it is tried again.
-  static const LICE_IBitmap* Get(int id, const char* name, bool byName);
+  // until the module is unloaded. It is looked up among the resources of
+  // `module` (the module instance handle; null: the program's own) by the
+  // identifier, or with `byName` by `name`'s last component without its
+  // extension, as a bundle resource is found. `name` must end in ".png"
+  // (any case) either way: the loader reads PNG only. Null when the name is
+  // not a PNG name, the resource is missing or does not decode; a failed
+  // request is not remembered, so it is tried again.
+  static const LICE_IBitmap* Get(int id, const char* name, bool byName, void* module = nullptr);
   // Number of images decoded into the cache so far.
   static int NLoaded();
 };

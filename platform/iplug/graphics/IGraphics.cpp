@@ -1,5 +1,6 @@
 #include "IGraphics.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <strings.h>
@@ -119,7 +120,7 @@ int IGraphics::IndexOf(const IControl* pControl) const {
 // ---- Images ----
 
 IBitmap IGraphics::LoadIBitmap(int id, const char* name, int nStates, bool framesAreHorizontal) {
-  const LICE_IBitmap* pImage = IBitmapCache::Get(id, name, !mBundleID.empty());
+  const LICE_IBitmap* pImage = IBitmapCache::Get(id, name, !mBundleID.empty(), mHInstance);
   if (!pImage) return IBitmap(nullptr, 0, 0, nStates, framesAreHorizontal);
   return IBitmap(pImage, pImage->getWidth(), pImage->getHeight(), nStates, framesAreHorizontal);
 }
@@ -247,6 +248,16 @@ LICE_MemBitmap* IGraphics::Surface() const {
 void IGraphics::SetWindowFactory(IGraphicsWindowFactory factory) { gWindowFactory.store(factory); }
 
 bool IGraphics::HasWindowFactory() { return gWindowFactory.load() != nullptr; }
+
+IRECT PromptFieldRect(const IRECT& where, int textSize, const IRECT& bounds) {
+  const int w = std::min(std::max(where.W(), kPromptFieldMinWidth), bounds.W());
+  const int h = std::min(std::max(where.H(), textSize + 2 * kPromptFieldPad), bounds.H());
+  int l = where.L;
+  int t = where.T + (where.H() - h) / 2;
+  l = std::max(bounds.L, std::min(l, bounds.R - w));
+  t = std::max(bounds.T, std::min(t, bounds.B - h));
+  return IRECT(l, t, l + w, t + h);
+}
 
 void* IGraphics::OpenWindow(void* pParent) {
   CloseWindow();

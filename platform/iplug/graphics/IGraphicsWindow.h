@@ -1,5 +1,5 @@
 // The native window that shows an editor: the X11 window of the Linux
-// builds, a test double offscreen.
+// builds, the Win32 window of the Windows builds, a test double offscreen.
 #pragma once
 
 #include <memory>
@@ -30,7 +30,7 @@ class IGraphicsWindow {
  public:
   virtual ~IGraphicsWindow() = default;
 
-  // The native window (an X11 window id), for the host.
+  // The native window (an X11 window id, an HWND), for the host.
   virtual void* GetHandle() const = 0;
   // The editor has repainted `area` of its surface: show it.
   virtual void Present(const IRECT& area) = 0;
@@ -41,5 +41,13 @@ class IGraphicsWindow {
 };
 
 // Creates the native window for `pGraphics` inside the host's window
-// `pParent` (an X11 window id); null when it cannot.
+// `pParent` (an X11 window id, an HWND); null when it cannot.
 using IGraphicsWindowFactory = std::unique_ptr<IGraphicsWindow> (*)(IGraphics* pGraphics, void* pParent);
+
+// Where a window puts the value prompt's text field for a prompt over
+// `where` with text of `textSize` pixels: at least a line of text tall (with
+// kPromptFieldPad above and below) and kPromptFieldMinWidth wide, centred on
+// `where` vertically, kept inside `bounds`.
+constexpr int kPromptFieldPad = 3;
+constexpr int kPromptFieldMinWidth = 40;
+IRECT PromptFieldRect(const IRECT& where, int textSize, const IRECT& bounds);

@@ -8,6 +8,10 @@
 #include "IPlugDigiView.h"
 #include "IPlugProcessRTAS.h"
 #include "iplug/IPlugModule.h"
+#include "iplug/graphics/IGraphics.h"
+#if defined(_WIN32)
+#include "iplug/win32/IGraphicsWin32Window.h"
+#endif
 #include "platform/rtas/CEffectTypeRTAS.h"
 #include "platform/rtas/ThisModule.h"
 #include "platform/variant.h"
@@ -41,6 +45,11 @@ IPlugGroup::IPlugGroup(const IPlugRTASIdentity& identity) : mIdentity(identity) 
     SetPlugModuleHandle(PI_GetThisModule());
     IPlugCustomUI::SetModuleHandle(PI_GetThisModule());
   }
+#if defined(_WIN32)
+  // Pro Tools for Windows shows the editor in a Win32 child window of its
+  // plug-in window.
+  IGraphics::SetWindowFactory(&IGraphicsWin32Window::Make);
+#endif
   DefineManufacturerNamesAndID(mIdentity.mfrNames, mIdentity.mfrID);
   DefinePlugInNamesAndVersion(mIdentity.plugNames, mIdentity.plugVersion);
   AddGestalt(kGroupGestalt);

@@ -3,9 +3,10 @@
 // reference to the plug-in for as long as it exists, so the plug-in and its
 // editor outlive every view. UI thread only.
 //
-// On Linux the window is driven by the run loop that the host's plug-in
-// frame offers (setFrame), or by a thread of the editor's own when the host
-// offers none or refuses a timer. Hosts give and take the frame before or
+// On Windows the window runs on the host's message loop by itself. On Linux
+// it is driven by the run loop that the host's plug-in frame offers
+// (setFrame), or by a thread of the editor's own when the host offers none
+// or refuses a timer. Hosts give and take the frame before or
 // after attaching (Ardour: removed, then setFrame(null); Carla the reverse):
 // the view lets go of the run loop in both removed() and setFrame(null).
 #pragma once
@@ -20,10 +21,10 @@ class IPlugVST3View : public Steinberg::CPluginView {
   explicit IPlugVST3View(IPlugVST3* pPlug);
   ~IPlugVST3View() override;
 
-  // IPlugVST3::kPlatformType while the plug-in has an editor object and a
-  // platform window maker is registered (IGraphics::SetWindowFactory; the
-  // Linux module registers the X11 window's when it opens); kResultFalse
-  // otherwise.
+  // IPlugVST3::kPlatformType ("HWND" on Windows, "X11EmbedWindowID" on
+  // Linux) while the plug-in has an editor object and a platform window
+  // maker is registered (IGraphics::SetWindowFactory; the module registers
+  // its platform's window maker when it opens); kResultFalse otherwise.
   Steinberg::tresult PLUGIN_API isPlatformTypeSupported(Steinberg::FIDString type) override;
   // Opens the editor's window inside `parent`; kResultFalse when the type
   // is not supported, the view is attached already, another view shows the

@@ -141,7 +141,7 @@ void IGraphicsX11Window::PromptUserInput(const IRECT& where, const char* text, c
     return;
   }
   const IRECT rect =
-      IX11TextEntry::Place(where, style.mSize, IRECT(0, 0, mGraphics->Width(), mGraphics->Height()));
+      PromptFieldRect(where, style.mSize, IRECT(0, 0, mGraphics->Width(), mGraphics->Height()));
   mEntry = std::make_unique<IX11TextEntry>(mDisplay, mWindow, mGC, rect, text, style);
   // A click that starts a double click on the caption must not count again
   // with a click on the field.

@@ -8,13 +8,14 @@
 
 #include "IX11Image.h"
 #include "iplug/graphics/IGraphicsLice.h"
+#include "iplug/graphics/IGraphicsWindow.h"
 #include "lice/LICE_MemBitmap.h"
 #include "lice/lice_blit.h"
 
 namespace {
 
 // Space between the field's edge and its text.
-constexpr int kPad = 3;
+constexpr int kPad = kPromptFieldPad;
 
 }  // namespace
 
@@ -124,12 +125,3 @@ void IX11TextEntry::Paint() {
   XFlush(mDisplay);
 }
 
-IRECT IX11TextEntry::Place(const IRECT& where, int textSize, const IRECT& bounds) {
-  const int w = std::min(std::max(where.W(), kMinWidth), bounds.W());
-  const int h = std::min(std::max(where.H(), textSize + 2 * kPad), bounds.H());
-  int l = where.L;
-  int t = where.T + (where.H() - h) / 2;
-  l = std::max(bounds.L, std::min(l, bounds.R - w));
-  t = std::max(bounds.T, std::min(t, bounds.B - h));
-  return IRECT(l, t, l + w, t + h);
-}

@@ -45,12 +45,6 @@ class IX11TextEntry {
   // Draws the field and shows it.
   void Paint();
 
-  // The field's place for a prompt over `where` with text of `textSize`
-  // pixels: at least a line of text tall and kMinWidth wide, centred on
-  // `where` vertically, kept inside `bounds`.
-  static IRECT Place(const IRECT& where, int textSize, const IRECT& bounds);
-  static constexpr int kMinWidth = 40;
-
  private:
   _XDisplay* mDisplay;
   _XGC* mGC;

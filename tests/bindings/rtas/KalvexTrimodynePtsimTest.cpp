@@ -7,6 +7,7 @@
 #include <cmath>
 #include <string>
 
+#include "tests/fixtures/rtas/PlatformModule.h"
 #include "tests/tools/ptsim/PtsimProgramTest.h"
 
 namespace {
@@ -29,6 +30,7 @@ TEST_F(KalvexTrimodynePtsimTest, AWholeSessionByEveryEntryPath) {
   WriteWav("in.wav", 2, 0.8);
   WriteWav("key.wav", 1, 0.9);
   for (const char* entry : {"--entry win", "--entry win-export", "--entry mac", "--no-dae-registration"}) {
+    if (std::string(entry) == "--entry mac" && !kt_test::kModuleHasMacEntry) continue;
     SCOPED_TRACE(entry);
     const Outcome run = Ptsim(
         std::string(entry) + " --type 5 " + KT_PRODUCT_MODULE +

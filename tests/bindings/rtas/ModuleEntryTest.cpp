@@ -4,7 +4,9 @@
 // with the bundle. The simulator's DAE and DigiExt stand for the host.
 #include <gtest/gtest.h>
 
+#if !defined(_WIN32)
 #include <dlfcn.h>
+#endif
 
 #include <new>
 #include <stdexcept>
@@ -71,8 +73,14 @@ class ModuleEntryTest : public ::testing::Test {
 
   ptsim::PtHostLibraries& host = ptsim::PtHostLibraries::Get();
   Bundle bundle;
+#if defined(_WIN32)
+  // A handle of no loaded module, which Windows gives no file name.
+  int notAModule = 0;
+  void* module = &notAModule;
+#else
   // The test program's own handle: a module the loader gives no file name.
   void* module = dlopen(nullptr, RTLD_NOW);
+#endif
 };
 
 TEST_F(ModuleEntryTest, NewPlugInAnswersWithTheFailuresOwnNumber) {
@@ -153,7 +161,7 @@ TEST_F(ModuleEntryTest, AttachRegistersTheRoutinesAndDetachLeavesClosingToTheHos
 }
 
 TEST_F(ModuleEntryTest, AttachWithoutRegistrationOpensAtOnceAndRefusesOnFailure) {
-  host.offerOpenCloseRegistration = false;
+  host.OfferOpenCloseRegistration(false);
   EXPECT_EQ(DllMain(module, kPI_ProcessAttach, nullptr), 1);
   EXPECT_EQ(Alive(), 1);
   EXPECT_EQ(DllMain(module, kPI_ProcessDetach, nullptr), 1);

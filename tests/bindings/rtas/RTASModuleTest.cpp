@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/fixtures/process/SameFile.h"
+#include "tests/fixtures/rtas/PlatformModule.h"
 #include "tools/ptsim/PtHostLibraries.h"
 #include "tools/ptsim/PtModule.h"
 #include "tools/ptsim/PtProcess.h"
@@ -55,9 +57,10 @@ TEST_P(RTASModuleTest, EveryEntryPathOpensListsAndCloses) {
   for (const EntryCase c : {EntryCase{EntryPath::kWinRegistered, true},
                             EntryCase{EntryPath::kWinRegistered, false},
                             EntryCase{EntryPath::kWinExport, true}, EntryCase{EntryPath::kMac, true}}) {
+    if (c.entry == EntryPath::kMac && !kt_test::kModuleHasMacEntry) continue;
     SCOPED_TRACE(std::string(EntryPathName(c.entry)) + (c.registration ? "" : " without DAE registration"));
     SetUp();
-    host.offerOpenCloseRegistration = c.registration;
+    host.OfferOpenCloseRegistration(c.registration);
     auto module = Load(c.entry);
     ASSERT_NE(module, nullptr);
     const bool windows = c.entry != EntryPath::kMac;
@@ -83,7 +86,8 @@ TEST_P(RTASModuleTest, EveryEntryPathOpensListsAndCloses) {
 
     if (windows) {
       ASSERT_EQ(host.resourceFiles.size(), 1u);
-      EXPECT_EQ(host.resourceFiles[0].path, GetParam() + ".rsr");
+      EXPECT_TRUE(kt_test::SameFile(host.resourceFiles[0].path, GetParam() + ".rsr"))
+          << host.resourceFiles[0].path;
       EXPECT_EQ(host.resourceFiles[0].module, module->Handle());
       EXPECT_TRUE(host.resourceFiles[0].hasByteSwap);
     } else {
@@ -143,14 +147,16 @@ TEST_P(RTASModuleTest, AHostThatRefusesTheLibraryLeavesNothingOpen) {
 
   // The Mac path undoes a failed open the same way.
   host.bindError = -1234;
-  auto mac = Load(EntryPath::kMac);
-  ASSERT_NE(mac, nullptr);
-  EXPECT_EQ(mac->Open(), -1234);
-  EXPECT_EQ(mac->BundleReferences(), 1);
-  mac.reset();
+  if (kt_test::kModuleHasMacEntry) {
+    auto mac = Load(EntryPath::kMac);
+    ASSERT_NE(mac, nullptr);
+    EXPECT_EQ(mac->Open(), -1234);
+    EXPECT_EQ(mac->BundleReferences(), 1);
+    mac.reset();
+  }
 
   // Without DAE's registration the attach opens, and refuses the load.
-  host.offerOpenCloseRegistration = false;
+  host.OfferOpenCloseRegistration(false);
   std::string error;
   EXPECT_EQ(PtModule::Load(GetParam(), EntryPath::kWinRegistered, &error), nullptr);
   EXPECT_EQ(error, "the module refused the attach");

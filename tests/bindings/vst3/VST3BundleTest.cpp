@@ -2,7 +2,6 @@
 // does: what it exports, the parameters and state hosts see, processing in
 // both sample sizes against the plug-in's own ProcessDoubleReplacing, the
 // sidechain, bypass, and input a host should not send.
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,6 +17,7 @@
 #include "Vst3Plugin.h"
 #include "plugin/KalvexTrimodyne.h"
 #include "plugin/MakePlug.h"
+#include "tools/loader/ModuleLoader.h"
 #include "tools/testsignal/TestSignal.h"
 #include "vst3/MemoryStream.h"
 #include "vst3/vst3strings.h"
@@ -103,10 +103,46 @@ std::vector<uint8> Block(const std::vector<double>& values) {
 }
 
 TEST_F(Bundle, ExportsOnlyTheModuleEntryPoints) {
-  for (const char* name : {"GetPluginFactory", "ModuleEntry", "ModuleExit"})
-    EXPECT_NE(dlsym(sModule->handle(), name), nullptr) << name;
-  for (const char* name : {"InitDll", "ExitDll", "_Z8MakePlugv", "_ZN9IPlugVST37processEPN9Steinberg3Vst11ProcessDataE"})
-    EXPECT_EQ(dlsym(sModule->handle(), name), nullptr) << name;
+#if defined(_WIN32)
+  const char* entries[] = {"GetPluginFactory", "InitDll", "ExitDll"};
+  const char* foreign[] = {"ModuleEntry", "ModuleExit", "DllMain", "GetPluginFactory@0"};
+#else
+  const char* entries[] = {"GetPluginFactory", "ModuleEntry", "ModuleExit"};
+  const char* foreign[] = {"InitDll", "ExitDll"};
+#endif
+  for (const char* name : entries) EXPECT_NE(kt::loader::Symbol(sModule->handle(), name), nullptr) << name;
+  for (const char* name : foreign) EXPECT_EQ(kt::loader::Symbol(sModule->handle(), name), nullptr) << name;
+  for (const char* name : {"_Z8MakePlugv", "_ZN9IPlugVST37processEPN9Steinberg3Vst11ProcessDataE"})
+    EXPECT_EQ(kt::loader::Symbol(sModule->handle(), name), nullptr) << name;
+}
+
+// What a host of this platform reads from the module, as the numbers
+// themselves: COM's HRESULTs and the in-memory GUID on Windows, small
+// integers and the words in order on Linux.
+TEST_F(Bundle, ResultCodesAndClassIdentifierAsThisPlatformsHostsReadThem) {
+#if defined(_WIN32)
+  const unsigned char cid[16] = {0x0D, 0xE7, 0xAE, 0xF2, 0xDE, 0x00, 0x4E, 0x4F, 'K', 'l', 'v', 'x', 'K', 'x', 'T', 'm'};
+  const int32 noInterface = int32(0x80004002u), invalidArgument = int32(0x80070057u),
+              notImplemented = int32(0x80004001u);
+#else
+  const unsigned char cid[16] = {0xF2, 0xAE, 0xE7, 0x0D, 0x00, 0xDE, 0x4F, 0x4E, 'K', 'l', 'v', 'x', 'K', 'x', 'T', 'm'};
+  const int32 noInterface = -1, invalidArgument = 2, notImplemented = 3;
+#endif
+  EXPECT_EQ(std::memcmp(sModule->firstAudioClass()->cid.data, cid, 16), 0);
+  EXPECT_EQ(sModule->firstAudioClass()->cidText, "F2AEE70D00DE4F4E4B6C76784B78546D");
+  PClassInfo info{};
+  EXPECT_EQ(sModule->factory()->getClassInfo(1, &info), invalidArgument);
+  unsigned char otherCid[16];
+  std::memcpy(otherCid, cid, 16);
+  otherCid[0] ^= 1;
+  void* obj = &obj;
+  EXPECT_EQ(sModule->factory()->createInstance(reinterpret_cast<FIDString>(otherCid), IComponent::iid.data, &obj),
+            noInterface);
+  EXPECT_EQ(obj, nullptr);
+  EXPECT_EQ(sModule->factory3()->setHostContext(nullptr), notImplemented);
+  auto* stream = new MemoryStream();
+  EXPECT_EQ(plugin->component()->getState(stream), notImplemented);
+  stream->release();
 }
 
 TEST_F(Bundle, ThirteenParametersWithTheirFlagsTextsAndDefaults) {

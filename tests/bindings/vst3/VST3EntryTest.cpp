@@ -26,6 +26,14 @@ constexpr unsigned char kLinuxCid[16] = {0xF2, 0xAE, 0xE7, 0x0D, 0x00, 0xDE, 0x4
                                          'K',  'l',  'v',  'x',  'K',  'x',  'T',  'm'};
 constexpr unsigned char kWindowsCid[16] = {0x0D, 0xE7, 0xAE, 0xF2, 0xDE, 0x00, 0x4E, 0x4F,
                                            'K',  'l',  'v',  'x',  'K',  'x',  'T',  'm'};
+// What this build's factory hands out, and the other platform's order.
+#if defined(_WIN32)
+constexpr const unsigned char* kCid = kWindowsCid;
+constexpr const unsigned char* kForeignCid = kLinuxCid;
+#else
+constexpr const unsigned char* kCid = kLinuxCid;
+constexpr const unsigned char* kForeignCid = kWindowsCid;
+#endif
 
 // One reference to the module's factory for the test's duration.
 struct Factory {
@@ -60,7 +68,7 @@ TEST(VST3Entry, OneFactoryWhileHeldAndAFreshOneAfterItsLastRelease) {
   ASSERT_EQ(c->countClasses(), 1);
   PClassInfo info{};
   ASSERT_EQ(c->getClassInfo(0, &info), kResultOk);
-  EXPECT_EQ(std::memcmp(info.cid, kLinuxCid, 16), 0);
+  EXPECT_EQ(std::memcmp(info.cid, kCid, 16), 0);
   EXPECT_STREQ(info.name, "KalvexTrimodyne");
   EXPECT_EQ(c->release(), 0u);
 }
@@ -82,7 +90,7 @@ TEST(VST3Entry, FactoryInformationByteForByte) {
 
 TEST(VST3Entry, ClassInformationByteForByte) {
   PClassInfo2 expected{};
-  std::memcpy(expected.cid, kLinuxCid, 16);
+  std::memcpy(expected.cid, kCid, 16);
   expected.cardinality = 0x7FFFFFFF;
   std::strcpy(expected.category, "Audio Module Class");
   std::strcpy(expected.name, "KalvexTrimodyne");
@@ -108,7 +116,7 @@ TEST(VST3Entry, ClassInformationByteForByte) {
 
   // The 16-bit variant: the four texts widened, the rest as it is.
   PClassInfoW expectedW{};
-  std::memcpy(expectedW.cid, kLinuxCid, 16);
+  std::memcpy(expectedW.cid, kCid, 16);
   expectedW.cardinality = 0x7FFFFFFF;
   std::strcpy(expectedW.category, "Audio Module Class");
   std::strcpy(expectedW.subCategories, "Fx|Dynamics");
@@ -148,7 +156,7 @@ TEST(VST3Entry, CreateInstanceForEachInterfaceTheHostMayAskFirst) {
   for (const FUID& iid : {Vst::IComponent::iid, Vst::IAudioProcessor::iid, Vst::IEditController::iid,
                           Vst::IUnitInfo::iid, FUnknown::iid}) {
     void* obj = nullptr;
-    ASSERT_EQ(factory->createInstance(reinterpret_cast<FIDString>(kLinuxCid), iid.data, &obj), kResultOk);
+    ASSERT_EQ(factory->createInstance(reinterpret_cast<FIDString>(kCid), iid.data, &obj), kResultOk);
     ASSERT_NE(obj, nullptr);
     // The host holds the only reference: its release destroys the object.
     EXPECT_EQ(static_cast<FUnknown*>(obj)->release(), 0u);
@@ -158,7 +166,7 @@ TEST(VST3Entry, CreateInstanceForEachInterfaceTheHostMayAskFirst) {
 TEST(VST3Entry, CreateInstanceWithAWrongIdentifierGivesNothing) {
   Factory factory;
   unsigned char wrongCid[16];
-  std::memcpy(wrongCid, kLinuxCid, 16);
+  std::memcpy(wrongCid, kCid, 16);
   wrongCid[15] ^= 1;
   struct Case {
     const char* what;
@@ -166,9 +174,9 @@ TEST(VST3Entry, CreateInstanceWithAWrongIdentifierGivesNothing) {
     const void* iid;
   } cases[] = {
       {"another class", wrongCid, Vst::IComponent::iid.data},
-      {"the Windows byte order", kWindowsCid, Vst::IComponent::iid.data},
-      {"an interface it does not have", kLinuxCid, IPlugView::iid.data},
-      {"the factory's interface", kLinuxCid, IPluginFactory::iid.data},
+      {"the other platform's byte order", kForeignCid, Vst::IComponent::iid.data},
+      {"an interface it does not have", kCid, IPlugView::iid.data},
+      {"the factory's interface", kCid, IPluginFactory::iid.data},
   };
   for (const Case& c : cases) {
     void* obj = &obj;
@@ -180,7 +188,7 @@ TEST(VST3Entry, CreateInstanceWithAWrongIdentifierGivesNothing) {
   void* obj = &obj;
   EXPECT_EQ(factory->createInstance(nullptr, Vst::IComponent::iid.data, &obj), kInvalidArgument);
   EXPECT_EQ(obj, nullptr);
-  EXPECT_EQ(factory->createInstance(reinterpret_cast<FIDString>(kLinuxCid), Vst::IComponent::iid.data, nullptr),
+  EXPECT_EQ(factory->createInstance(reinterpret_cast<FIDString>(kCid), Vst::IComponent::iid.data, nullptr),
             kInvalidArgument);
 }
 
@@ -199,6 +207,21 @@ IGraphics* EditorOf(FUnknown* object) {
   return static_cast<IPlugVST3*>(static_cast<Vst::IAudioProcessor*>(object))->GetGUI();
 }
 
+#if defined(_WIN32)
+// The module glue's attach handler, as the loader calls it.
+extern "C" int __stdcall DllMain(void* instance, unsigned long reason, void* reserved);
+
+// Windows: the loader's attach records the handle, InitDll hands it on.
+bool EnterModule(void* module) {
+  constexpr unsigned long kProcessAttach = 1;
+  return DllMain(module, kProcessAttach, nullptr) && InitDll();
+}
+bool LeaveModule() { return ExitDll(); }
+#else
+bool EnterModule(void* module) { return ModuleEntry(module); }
+bool LeaveModule() { return ModuleExit(); }
+#endif
+
 TEST(VST3Entry, EditorsTakeTheModuleHandleTheEntryRecorded) {
   // No other test here enters the module: this instance comes before any
   // entry, as one a host makes before calling it.
@@ -209,16 +232,14 @@ TEST(VST3Entry, EditorsTakeTheModuleHandleTheEntryRecorded) {
 
   int module = 0;
   EXPECT_FALSE(IGraphics::HasWindowFactory());
-  EXPECT_TRUE(ModuleEntry(&module));
+  EXPECT_TRUE(EnterModule(&module));
   EXPECT_EQ(GetPlugModuleHandle(), &module);
-#if !defined(_WIN32)
-  // Editors of the Linux module open X11 windows.
+  // Editors of the module open windows of the platform's window system.
   EXPECT_TRUE(IGraphics::HasWindowFactory());
-#endif
   FUnknown* after = kt::vst3::CreateProcessorInstance(nullptr);
   EXPECT_EQ(EditorOf(after)->GetHInstance(), &module);
-  EXPECT_TRUE(ModuleExit());
-  EXPECT_TRUE(ModuleExit());  // an unbalanced exit is still answered true
+  EXPECT_TRUE(LeaveModule());
+  EXPECT_TRUE(LeaveModule());  // an unbalanced exit is still answered true
   EXPECT_EQ(before->release(), 0u);
   EXPECT_EQ(after->release(), 0u);
 }

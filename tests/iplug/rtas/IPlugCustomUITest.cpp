@@ -70,6 +70,11 @@ TEST(IPlugGroupModule, TheGroupHandsTheModuleHandleToEditorAndCustomUI) {
   std::unique_ptr<CProcessGroup> group(CProcessGroup::CreateProcessGroup());
   EXPECT_EQ(GetPlugModuleHandle(), &module);
   EXPECT_EQ(IPlugCustomUI::GetModuleHandle(), &module);
+#if defined(_WIN32)
+  // Pro Tools for Windows gets the editor in a Win32 window.
+  EXPECT_TRUE(IGraphics::HasWindowFactory());
+  IGraphics::SetWindowFactory(nullptr);
+#endif
   group->Initialize();
   PI_Process* p = nullptr;
   const PI_PlugInInterface* api = _PI_GetRoutineDescriptor(kPI_InterfaceVersion);

@@ -1,11 +1,12 @@
 // The module's lookup of the host libraries in the loading process, and its
 // own file name, as the open routine uses them.
 #include <gtest/gtest.h>
-#include <dlfcn.h>
 
 #include <string>
 
 #include "platform/rtas/HostLookup.h"
+#include "tests/fixtures/process/SameFile.h"
+#include "tools/loader/ModuleLoader.h"
 #include "tools/ptsim/PtHostLibraries.h"
 
 namespace {
@@ -32,34 +33,41 @@ TEST(HostLookup, FindsTheHostLibrariesByFileName) {
 
 TEST(HostLookup, NamesThatStandForNoLibraryFindNothing) {
   const std::string tooLong(65, 'A');
-  const char* names[] = {nullptr, "", ".DLL", "NotLoaded.dll", "D-AE.DLL", "DAE DLL",
-                         "dae.dll", tooLong.c_str()};
+  const char* names[] = {nullptr, "", ".DLL", "NotLoaded.dll", "D-AE.DLL", "DAE DLL", tooLong.c_str()};
   for (const char* name : names) EXPECT_EQ(PI_GetHostModule(name), nullptr) << (name ? name : "null");
+  // Windows file names ignore case; the Linux stand-ins are symbols, which
+  // do not.
+#if defined(_WIN32)
+  EXPECT_EQ(PI_GetHostModule("dae.dll"), PI_GetHostModule("DAE.DLL"));
+#else
+  EXPECT_EQ(PI_GetHostModule("dae.dll"), nullptr);
+#endif
 }
 
 TEST(HostLookup, AHostCanWithholdTheOpenAndCloseRegistration) {
   ptsim::PtHostLibraries& host = ptsim::PtHostLibraries::Get();
-  host.offerOpenCloseRegistration = false;
+  host.OfferOpenCloseRegistration(false);
   EXPECT_EQ(PI_GetHostProcAddress(PI_GetHostModule("DAE.DLL"), "SetPlugInOpenAndCloseProcs"),
             nullptr);
-  host.offerOpenCloseRegistration = true;
+  host.OfferOpenCloseRegistration(true);
 }
 
 TEST(HostLookup, ModuleFileNameOfALoadedModule) {
-  void* module = dlopen(KT_TEST_MODULE, RTLD_NOW | RTLD_LOCAL);
-  ASSERT_NE(module, nullptr) << dlerror();
+  const kt::loader::LoadResult loaded = kt::loader::Load(KT_TEST_MODULE);
+  void* module = loaded.module;
+  ASSERT_NE(module, nullptr) << loaded.error;
   char name[512];
   const int32_t length = PI_GetModuleFileName(module, name, int32_t(sizeof(name)));
-  EXPECT_EQ(std::string(name), KT_TEST_MODULE);
-  EXPECT_EQ(length, int32_t(std::string(KT_TEST_MODULE).size()));
+  EXPECT_TRUE(kt_test::SameFile(name, KT_TEST_MODULE)) << name;
+  EXPECT_EQ(length, int32_t(std::string(name).size()));
 
   // Cut to the buffer, always terminated.
   char shortName[8];
   EXPECT_EQ(PI_GetModuleFileName(module, shortName, 8), 7);
-  EXPECT_EQ(std::string(shortName), std::string(KT_TEST_MODULE).substr(0, 7));
+  EXPECT_EQ(std::string(shortName), std::string(name).substr(0, 7));
   EXPECT_EQ(PI_GetModuleFileName(module, shortName, 0), 0);
   EXPECT_EQ(PI_GetModuleFileName(nullptr, name, 512), 0);
-  dlclose(module);
+  kt::loader::Unload(module);
 }
 
 int gRetains = 0;

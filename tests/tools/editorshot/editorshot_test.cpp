@@ -6,14 +6,11 @@
 #include <string>
 
 #include "lice/lice.h"
+#include "tests/fixtures/process/RunProgram.h"
 
 namespace {
 
-int RunShot(const std::string& args) {
-  const std::string command = std::string(KT_EDITORSHOT) + " " + args + " > /dev/null 2>&1";
-  const int status = std::system(command.c_str());
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+int RunShot(const std::string& args) { return kt_test::RunProgram(KT_EDITORSHOT, args, ""); }
 
 // Rows of a meter column, from the bottom up, that differ from the panel.
 int BarHeight(const LICE_IBitmap& shot, const LICE_IBitmap& bg, int x) {

@@ -4,14 +4,14 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 
+#include "tests/fixtures/process/RunProgram.h"
 #include "tools/wav/WavFile.h"
 
 class PtsimProgramTest : public ::testing::Test {
@@ -27,19 +27,23 @@ class PtsimProgramTest : public ::testing::Test {
     // Unique per run: several people may run the tests on one machine.
     dir = std::string(::testing::TempDir()) + "ptsim_" + info->name() + "_" +
           std::to_string(getpid());
-    std::system(("rm -rf '" + dir + "' && mkdir -p '" + dir + "'").c_str());
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
+    std::filesystem::create_directories(dir);
   }
-  void TearDown() override { std::system(("rm -rf '" + dir + "'").c_str()); }
+  void TearDown() override {
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
+  }
 
   // ptsim with `args`, its standard output and error together.
   Outcome Ptsim(const std::string& args) {
     const std::string log = File("log.txt");
-    const std::string command = std::string(KT_PTSIM) + " " + args + " > '" + log + "' 2>&1";
-    const int status = std::system(command.c_str());
+    const int exitCode = kt_test::RunProgram(KT_PTSIM, args, log);
     std::ifstream in(log);
     std::stringstream text;
     text << in.rdbuf();
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, text.str()};
+    return {exitCode, text.str()};
   }
 
   std::string File(const std::string& name) const { return dir + "/" + name; }

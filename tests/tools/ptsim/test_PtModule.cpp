@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/rtas/PlugInStemFormat.h"
+#include "tests/fixtures/process/SameFile.h"
+#include "tests/fixtures/rtas/PlatformModule.h"
 #include "tests/tools/ptsim/TestGainHost.h"
 
 namespace {
@@ -25,7 +27,7 @@ class PtModuleEntryTest : public ::testing::TestWithParam<EntryCase> {
 TEST_P(PtModuleEntryTest, OpensListsInsertsAndClosesTheModule) {
   const EntryCase& c = GetParam();
   PtHostLibraries& host = PtHostLibraries::Get();
-  host.offerOpenCloseRegistration = c.daeRegistration;
+  host.OfferOpenCloseRegistration(c.daeRegistration);
   auto module = LoadTestGain(c.entry);
   ASSERT_NE(module, nullptr);
   KtTestGainProbe& probe = ProbeOf(*module);
@@ -40,7 +42,8 @@ TEST_P(PtModuleEntryTest, OpensListsInsertsAndClosesTheModule) {
   EXPECT_EQ(module->BundleReferences(), c.entry == EntryPath::kMac ? 2 : 1);
   if (windows) {
     ASSERT_EQ(host.resourceFiles.size(), 1u);
-    EXPECT_EQ(host.resourceFiles[0].path, std::string(KT_TEST_MODULE) + ".rsr");
+    EXPECT_TRUE(kt_test::SameFile(host.resourceFiles[0].path, std::string(KT_TEST_MODULE) + ".rsr"))
+        << host.resourceFiles[0].path;
     EXPECT_EQ(host.resourceFiles[0].module, module->Handle());
     EXPECT_TRUE(host.resourceFiles[0].hasByteSwap);
     EXPECT_TRUE(host.resourceFiles[0].registered);
@@ -97,12 +100,16 @@ TEST_P(PtModuleEntryTest, OpensListsInsertsAndClosesTheModule) {
   EXPECT_EQ(host.unknownUnregisters, 0);
 }
 
+std::vector<EntryCase> EntryCases() {
+  std::vector<EntryCase> cases = {EntryCase{"WinRegistered", EntryPath::kWinRegistered, true},
+                                  EntryCase{"WinExport", EntryPath::kWinExport, true},
+                                  EntryCase{"WinAttachOpens", EntryPath::kWinRegistered, false}};
+  if (kt_test::kModuleHasMacEntry) cases.push_back(EntryCase{"Mac", EntryPath::kMac, true});
+  return cases;
+}
+
 INSTANTIATE_TEST_SUITE_P(
-    EntryPaths, PtModuleEntryTest,
-    ::testing::Values(EntryCase{"WinRegistered", EntryPath::kWinRegistered, true},
-                      EntryCase{"WinExport", EntryPath::kWinExport, true},
-                      EntryCase{"WinAttachOpens", EntryPath::kWinRegistered, false},
-                      EntryCase{"Mac", EntryPath::kMac, true}),
+    EntryPaths, PtModuleEntryTest, ::testing::ValuesIn(EntryCases()),
     [](const ::testing::TestParamInfo<EntryCase>& info) { return std::string(info.param.name); });
 
 class PtModuleTest : public ::testing::Test {
@@ -150,6 +157,7 @@ TEST_F(PtModuleTest, AHostThatRefusesTheLibraryFailsTheOpenWithItsNumber) {
   PtHostLibraries& host = PtHostLibraries::Get();
   host.bindError = -7321;
   for (EntryPath entry : {EntryPath::kWinRegistered, EntryPath::kMac}) {
+    if (entry == EntryPath::kMac && !kt_test::kModuleHasMacEntry) continue;
     SCOPED_TRACE(ptsim::EntryPathName(entry));
     host.ClearRecords();
     auto module = LoadTestGain(entry);
@@ -171,7 +179,7 @@ TEST_F(PtModuleTest, AHostThatRefusesTheLibraryFailsTheOpenWithItsNumber) {
 
 TEST_F(PtModuleTest, AModuleThatCannotOpenAtAttachRefusesToLoad) {
   PtHostLibraries& host = PtHostLibraries::Get();
-  host.offerOpenCloseRegistration = false;
+  host.OfferOpenCloseRegistration(false);
   host.bindError = -7321;
   std::string error;
   EXPECT_EQ(ptsim::PtModule::Load(KT_TEST_MODULE, EntryPath::kWinRegistered, &error), nullptr);
@@ -184,7 +192,7 @@ TEST_F(PtModuleTest, FilesThatAreNoModuleAreRefused) {
   std::string error;
   EXPECT_EQ(ptsim::PtModule::Load("/nonexistent/Nothing.dpm", EntryPath::kMac, &error), nullptr);
   EXPECT_FALSE(error.empty());
-  EXPECT_EQ(ptsim::PtModule::Load("libm.so.6", EntryPath::kWinRegistered, &error), nullptr);
+  EXPECT_EQ(ptsim::PtModule::Load(kt_test::kSystemLibrary, EntryPath::kWinRegistered, &error), nullptr);
   EXPECT_EQ(error, "the module offers no plug-in interface of our version");
 }
 

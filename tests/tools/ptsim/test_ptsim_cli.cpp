@@ -7,6 +7,7 @@
 #include <fstream>
 #include <string>
 
+#include "tests/fixtures/rtas/PlatformModule.h"
 #include "tests/tools/ptsim/PtsimProgramTest.h"
 
 namespace {
@@ -86,6 +87,7 @@ TEST_F(PtsimCliTest, EveryEntryPathOpensAndClosesCleanly) {
   const char* paths[] = {"--entry win", "--entry win-export", "--entry mac",
                          "--no-dae-registration"};
   for (const char* path : paths) {
+    if (std::string(path) == "--entry mac" && !kt_test::kModuleHasMacEntry) continue;
     const Outcome run = Ptsim(std::string(path) + " " + KT_TEST_MODULE + " --list --controls");
     EXPECT_EQ(run.exitCode, 0) << path << "\n" << run.output;
     EXPECT_TRUE(run.Has("open: 0")) << path;

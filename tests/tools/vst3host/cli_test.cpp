@@ -9,6 +9,7 @@
 #include <string>
 
 #include "FileBytes.h"
+#include "tests/fixtures/process/RunProgram.h"
 #include "tools/wav/WavFile.h"
 
 namespace kt {
@@ -22,8 +23,7 @@ std::string tempPath(const std::string& name)
 
 int run(const std::string& args)
 {
-  const std::string cmd = std::string(KT_VST3HOST_EXE) + " " + args + " > " + tempPath("log.txt") + " 2>&1";
-  return std::system(cmd.c_str());
+  return kt_test::RunProgram(KT_VST3HOST_EXE, args, tempPath("log.txt"));
 }
 
 void writeMono24(const std::string& path, const std::vector<int32_t>& samples)

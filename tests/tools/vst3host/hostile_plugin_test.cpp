@@ -12,10 +12,24 @@ namespace kt {
 namespace vst3host {
 namespace {
 
+// The module reads its mode from the C runtime's environment at each call;
+// test and module share one runtime on either platform. Null clears it.
+void setModeVariable(const char* m)
+{
+#if defined(_WIN32)
+  _putenv_s("KT_HOSTILE_MODE", m ? m : "");
+#else
+  if (m)
+    setenv("KT_HOSTILE_MODE", m, 1);
+  else
+    unsetenv("KT_HOSTILE_MODE");
+#endif
+}
+
 class HostilePlugin : public ::testing::Test {
 protected:
-  void TearDown() override { unsetenv("KT_HOSTILE_MODE"); }
-  static void setMode(const char* m) { setenv("KT_HOSTILE_MODE", m, 1); }
+  void TearDown() override { setModeVariable(nullptr); }
+  static void setMode(const char* m) { setModeVariable(m); }
   static WavFile tone()
   {
     WavFile a;
@@ -65,7 +79,7 @@ TEST_F(HostilePlugin, InstanceFailuresAreReported)
                {"init-fails", "initialize answered"},
                {"no-processor", "no IAudioProcessor"}};
   for (const Case& c : cases) {
-    unsetenv("KT_HOSTILE_MODE");
+    setModeVariable(nullptr);
     std::string error;
     auto module = Vst3Module::load(KT_HOSTILE_BUNDLE, &error);
     ASSERT_TRUE(module) << error;
@@ -106,7 +120,7 @@ TEST_F(HostilePlugin, RunFailuresAreReported)
     EXPECT_FALSE(plugin->getControllerState(&bytes, &error));
     EXPECT_FALSE(plugin->getComponentState(&bytes, &error));
 
-    unsetenv("KT_HOSTILE_MODE");
+    setModeVariable(nullptr);
     EXPECT_TRUE(render(*plugin, tone(), nullptr, RenderOptions{}, &result, &error)) << error;
   }
 }

@@ -1,12 +1,12 @@
 // The test bundle as a host first meets it: entry points, the module-wide
 // factory and its class information, instance creation by identifier.
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 
 #include "Vst3Module.h"
+#include "tools/loader/ModuleLoader.h"
 #include "vst3/ivstaudioprocessor.h"
 #include "vst3/ivstcomponent.h"
 #include "vst3/ivsteditcontroller.h"
@@ -20,35 +20,45 @@ namespace {
 using namespace Steinberg;
 using namespace Steinberg::Vst;
 
-// The test effect's class identifier on Linux: the words
-// 4B745465 73744761 696E4678 00000001 stored in word order.
+// The test effect's class identifier, the words 4B745465 73744761 696E4678
+// 00000001: stored in word order on Linux, as a GUID lies in memory on
+// Windows (first word and the second word's halves little-endian).
+#if defined(_WIN32)
+const unsigned char kCid[16] = {0x65, 0x54, 0x74, 0x4B, 0x74, 0x73, 0x61, 0x47,
+                                0x69, 0x6E, 0x46, 0x78, 0x00, 0x00, 0x00, 0x01};
+// An entry name of the other platform, which the module must not export.
+const char kForeignEntry[] = "ModuleEntry";
+#else
 const unsigned char kCid[16] = {0x4B, 0x74, 0x54, 0x65, 0x73, 0x74, 0x47, 0x61,
                                 0x69, 0x6E, 0x46, 0x78, 0x00, 0x00, 0x00, 0x01};
+const char kForeignEntry[] = "InitDll";
+#endif
 
 // A raw load without the host library, so the test sees every reference.
 class RawModule : public ::testing::Test {
 protected:
   void SetUp() override
   {
-    handle = dlopen(Vst3Module::binaryPath(KT_TEST_BUNDLE).c_str(), RTLD_LAZY | RTLD_LOCAL);
-    ASSERT_NE(handle, nullptr) << dlerror();
-    entry = reinterpret_cast<bool (*)(void*)>(dlsym(handle, "ModuleEntry"));
-    exitProc = reinterpret_cast<bool (*)()>(dlsym(handle, "ModuleExit"));
-    getFactory = reinterpret_cast<GetFactoryProc>(dlsym(handle, "GetPluginFactory"));
-    ASSERT_TRUE(entry && exitProc && getFactory);
-    ASSERT_TRUE(entry(handle));
+    const loader::LoadResult loaded = loader::Load(Vst3Module::binaryPath(KT_TEST_BUNDLE));
+    handle = loaded.module;
+    ASSERT_NE(handle, nullptr) << loaded.error;
+    entryProc = loader::Symbol(handle, kModuleEntryName);
+    exitProc = reinterpret_cast<bool (*)()>(loader::Symbol(handle, kModuleExitName));
+    getFactory = reinterpret_cast<GetFactoryProc>(loader::Symbol(handle, "GetPluginFactory"));
+    ASSERT_TRUE(entryProc && exitProc && getFactory);
+    ASSERT_TRUE(entry());
   }
   void TearDown() override
   {
     if (exitProc) {
       EXPECT_TRUE(exitProc());
     }
-    if (handle)
-      dlclose(handle);
+    loader::Unload(handle);
   }
+  bool entry() { return callModuleEntry(entryProc, handle); }
 
   void* handle = nullptr;
-  bool (*entry)(void*) = nullptr;
+  void* entryProc = nullptr;
   bool (*exitProc)() = nullptr;
   GetFactoryProc getFactory = nullptr;
 };
@@ -56,19 +66,19 @@ protected:
 TEST_F(RawModule, ExportsOnlyTheEntryPoints)
 {
   // Hidden helpers must not leak into the host's symbol space.
-  EXPECT_EQ(dlsym(handle, "InitDll"), nullptr);
-  EXPECT_EQ(dlsym(handle, "gPluginFactory"), nullptr);
-  EXPECT_EQ(dlsym(handle, "_ZN9Steinberg14CPluginFactory14createInstanceEPKcS2_PPv"), nullptr);
+  EXPECT_EQ(loader::Symbol(handle, kForeignEntry), nullptr);
+  EXPECT_EQ(loader::Symbol(handle, "gPluginFactory"), nullptr);
+  EXPECT_EQ(loader::Symbol(handle, "_ZN9Steinberg14CPluginFactory14createInstanceEPKcS2_PPv"), nullptr);
 }
 
 TEST_F(RawModule, ModuleExitPairsWithEntry)
 {
   // One entry from SetUp and one more: two exits succeed, a third does not.
-  EXPECT_TRUE(entry(handle));
+  EXPECT_TRUE(entry());
   EXPECT_TRUE(exitProc());
   EXPECT_TRUE(exitProc());
   EXPECT_FALSE(exitProc());
-  EXPECT_TRUE(entry(handle));  // for TearDown's exit
+  EXPECT_TRUE(entry());  // for TearDown's exit
 }
 
 TEST_F(RawModule, FactoryIsSharedAndRecreatedAfterLastRelease)

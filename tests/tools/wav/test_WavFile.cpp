@@ -19,7 +19,11 @@ void Put16(std::vector<uint8_t>& b, uint32_t v) {
 void Put32(std::vector<uint8_t>& b, uint32_t v) {
   for (int s = 0; s < 32; s += 8) b.push_back(uint8_t(v >> s));
 }
-void Tag(std::vector<uint8_t>& b, const char* t) { b.insert(b.end(), t, t + 4); }
+// Byte by byte: GCC 12 for mingw takes a range insert into the empty vector
+// for an overflow (a false -Wstringop-overflow).
+void Tag(std::vector<uint8_t>& b, const char* t) {
+  for (int i = 0; i < 4; ++i) b.push_back(uint8_t(t[i]));
+}
 
 // A file of one format with the given sample bytes; `extensible` wraps the
 // format tag in the extensible layout.

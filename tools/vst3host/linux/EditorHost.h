@@ -3,6 +3,8 @@
 // loop (timers and descriptor handlers) run on the calling thread, as a
 // Linux host's UI thread runs them. Options make it behave like the hosts
 // that offer no run loop, refuse timers or never report descriptors.
+// (win32/EditorHost.h is the same host on Windows; the command line uses
+// create, open, run, screenshot and close of either.)
 #pragma once
 
 #include <memory>

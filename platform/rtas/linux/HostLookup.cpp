@@ -1,3 +1,5 @@
+// Linux: the host stands for its libraries by exported functions
+// (HostLibraryABI.h), the loader tells a module's file name.
 #include "platform/rtas/HostLookup.h"
 
 #include <dlfcn.h>
@@ -28,17 +30,17 @@ PI_HostModule PI_GetHostModule(const char* libraryName) {
   }
   if (n == 0) return nullptr;
   std::memcpy(symbol + n, kGetProcAddressSuffix, sizeof(kGetProcAddressSuffix));
-  return reinterpret_cast<PI_HostModule>(dlsym(RTLD_DEFAULT, symbol));
+  return static_cast<PI_HostModule>(dlsym(RTLD_DEFAULT, symbol));
 }
 
 PI_HostProc PI_GetHostProcAddress(PI_HostModule library, const char* name) {
   if (!library || !name) return nullptr;
-  return library(name, 0);
+  return reinterpret_cast<PI_HostGetProcAddress>(library)(name, 0);
 }
 
 PI_HostProc PI_GetHostProcAddressByOrdinal(PI_HostModule library, int32_t ordinal) {
   if (!library) return nullptr;
-  return library(nullptr, ordinal);
+  return reinterpret_cast<PI_HostGetProcAddress>(library)(nullptr, ordinal);
 }
 
 int32_t PI_GetModuleFileName(void* module, char* fileName, int32_t size) {
@@ -53,12 +55,3 @@ int32_t PI_GetModuleFileName(void* module, char* fileName, int32_t size) {
   return int32_t(copied);
 }
 
-void PI_RetainBundle(PI_BundleRef bundle) {
-  if (bundle && bundle->retain) bundle->retain(bundle);
-}
-
-void PI_ReleaseBundle(PI_BundleRef bundle) {
-  if (bundle && bundle->release) bundle->release(bundle);
-}
-
-const char* PI_GetBundlePath(PI_BundleRef bundle) { return bundle ? bundle->path : nullptr; }

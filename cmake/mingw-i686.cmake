@@ -1,0 +1,15 @@
+# 32-bit Windows (x86) with mingw-w64 (Debian's g++-mingw-w64-i686-posix):
+#   cmake -S . -B build/win-x86 -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake \
+#         -DCMAKE_FIND_ROOT_PATH=<dependency prefix>
+# Built only: no 32-bit program runs on these machines, so no emulator and
+# no tests.
+set(CMAKE_SYSTEM_PROCESSOR i686)
+set(KT_MINGW_TRIPLE i686-w64-mingw32)
+include(${CMAKE_CURRENT_LIST_DIR}/mingw-common.cmake)
+
+# SSE2 doubles as on x64 (GCC defaults to x87 here, whose 80-bit
+# intermediates would give other results). Hosts may call in with the stack
+# 4-byte aligned only; GCC for 32-bit Windows assumes no more and realigns
+# where it keeps SSE values on the stack.
+set(CMAKE_C_FLAGS_INIT "-msse2 -mfpmath=sse")
+set(CMAKE_CXX_FLAGS_INIT "-msse2 -mfpmath=sse")
