@@ -355,7 +355,11 @@ void IPlugBase::AttachBuffers(std::vector<Channel>& channels, int idx, int n, T*
 
 void IPlugBase::ProcessBuffers(int nFrames) {
   WDL_MutexLock lock(&mMutex);
-  if (nFrames >= 0) {
+  if (mBufferFrames <= 0) {
+    // No channel buffers (they could not be allocated): the plug-in cannot
+    // be fed in pieces, and the host hears silence rather than a stall.
+    SilenceAttachedOutputs(nFrames);
+  } else if (nFrames >= 0) {
     const bool single = SinglePrecisionBlock();
     // do-while: a block of 0 frames still reaches the plug-in once.
     int offset = 0;
@@ -448,13 +452,22 @@ void IPlugBase::PassThroughBuffers(int nFrames) {
     } else if (pIn && pIn->mF) {
       if (out.mD) CopySamples(pIn->mF, out.mD, nFrames);
       else CopySamples(pIn->mF, out.mF, nFrames);
-    } else if (out.mD) {
-      std::fill(out.mD, out.mD + nFrames, 0.0);
     } else {
-      std::fill(out.mF, out.mF + nFrames, 0.0f);
+      SilenceOutput(out, nFrames);
     }
   }
   ForgetAttachedBuffers();
+}
+
+void IPlugBase::SilenceAttachedOutputs(int nFrames) {
+  for (const Channel& out : mOutChannels) {
+    if (out.mConnected && nFrames > 0) SilenceOutput(out, nFrames);
+  }
+}
+
+void IPlugBase::SilenceOutput(const Channel& out, int nFrames) {
+  if (out.mD) std::fill(out.mD, out.mD + nFrames, 0.0);
+  else if (out.mF) std::fill(out.mF, out.mF + nFrames, 0.0f);
 }
 
 void IPlugBase::ForgetAttachedBuffers() {

@@ -329,6 +329,9 @@ class IPlugBase {
   void ProcessSinglePiece(int offset, int nFrames);
   int NBufferChannels() const { return NInChannels() + NOutChannels(); }
   void ForgetAttachedBuffers();
+  // Silence into every connected output's attached host buffer.
+  void SilenceAttachedOutputs(int nFrames);
+  static void SilenceOutput(const Channel& out, int nFrames);
 
   std::unique_ptr<IParam[]> mParams;
   int mNParams;
