@@ -128,6 +128,14 @@ TEST(AnalogueBlock, LowPeakOnlyWhereEnabled) {
   auto fet = make(44100, true, 1);
   EXPECT_NEAR(std::abs(fet->lowPeak.Response(75.0 / 44100.0)), std::pow(10.0, 0.8 / 20.0), 1e-12);
   EXPECT_NEAR(std::abs(fet->lowPeak.Response(0.0)), 1.0, 1e-12);
+  // Its width is that of Q 0.7: the analog peaking section, pre-warped at
+  // 75 Hz, gives the magnitude on both flanks.
+  const double A = std::pow(10.0, 0.8 / 40.0), q = 0.7, f0 = 75.0 / 44100.0;
+  for (double hz : {20.0, 40.0, 150.0, 300.0}) {
+    const double w = std::tan(kPi * hz / 44100.0) / std::tan(kPi * f0), d = 1.0 - w * w;
+    const double num = d * d + (A * w / q) * (A * w / q), den = d * d + (w / (A * q)) * (w / (A * q));
+    EXPECT_NEAR(std::abs(fet->lowPeak.Response(hz / 44100.0)), std::sqrt(num / den), 1e-9) << hz;
+  }
 }
 
 TEST(AnalogueBlock, LowPeakLiftsA75HzToneBy0Point8Db) {
@@ -152,16 +160,19 @@ TEST(AnalogueBlock, LowPeakLiftsA75HzToneBy0Point8Db) {
 
 TEST(AnalogueBlock, ComponentValuesAndTheirUseByModelType) {
   // Two inits within the same second of the clock draw the same values.
-  std::unique_ptr<analogue_block> vca, fet, other;
+  std::unique_ptr<analogue_block> vca, fet, opto;
   std::time_t before, after;
   do {
     before = std::time(nullptr);
     vca = make(44100, false, 0);
     fet = make(44100, true, 1);
+    opto = make(44100, true, 2);
     after = std::time(nullptr);
   } while (before != after);
   EXPECT_EQ(vca->componentA, fet->componentA);
   EXPECT_EQ(vca->componentB, fet->componentB);
+  EXPECT_EQ(vca->componentA, opto->componentA);
+  EXPECT_EQ(vca->componentB, opto->componentB);
   for (double c : {vca->componentA, vca->componentB}) {
     EXPECT_GE(c, 0.01);
     EXPECT_LE(c, 5.0);
@@ -173,6 +184,9 @@ TEST(AnalogueBlock, ComponentValuesAndTheirUseByModelType) {
   EXPECT_EQ(fet->sat.drive, 0.5);
   EXPECT_EQ(fet->sat.componentL, fet->componentB);  // FET swaps them
   EXPECT_EQ(fet->sat.componentR, fet->componentA);
+  EXPECT_EQ(opto->sat.drive, 0.5);
+  EXPECT_EQ(opto->sat.componentL, opto->componentA);
+  EXPECT_EQ(opto->sat.componentR, opto->componentB);
   // The stage never hands its stereo state to the saturator.
   fet->setStereo(true);
   double frame[2] = {0.1, 0.2};

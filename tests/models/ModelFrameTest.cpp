@@ -109,6 +109,44 @@ TYPED_TEST(ModelFrame, RightGainOffsetIsDrawnFromRand) {
   }
 }
 
+TYPED_TEST(ModelFrame, RightGainOffsetSignTurnsAbove100) {
+  // k = rand() % 200 + 1: -k / 20000 up to k = 100, +k / 20000 from 101 on.
+  // A seed is searched for each k at the ends and at the turn.
+  struct Case {
+    int k;
+    double offset;
+  };
+  for (Case c : {Case{1, -0.00005}, Case{100, -0.005}, Case{101, 0.00505}, Case{200, 0.01}}) {
+    unsigned seed = 1;
+    for (;; ++seed) {
+      std::srand(seed);
+      if (std::rand() % 200 + 1 == c.k) break;
+    }
+    std::srand(seed);
+    auto m = std::make_unique<TypeParam>();
+    EXPECT_DOUBLE_EQ(m->rightGainOffset, c.offset) << "k " << c.k;
+  }
+}
+
+TYPED_TEST(ModelFrame, ResamplingFiltersAreTheirDesignAtAnyRate) {
+  // Chebyshev type II of order 6 whose stop band (9 dB down) starts at the
+  // host's Nyquist frequency, 1/6 of the raised rate, whatever that rate:
+  // unity at DC, -9 dB at 1/6, and the three transmission zeros at the
+  // pre-warped 1 / cos(theta_k) times the band edge.
+  for (int rate : {44100, 96000}) {
+    auto m = makeModel<TypeParam>(rate, true);
+    const double fc = 1.0 / 6.0;
+    for (const auto* f : {&m->upsampleFilter, &m->sidechainUpsampleFilter, &m->downsampleFilter}) {
+      EXPECT_NEAR(std::abs(f->Response(0.0)), 1.0, 1e-12) << rate;
+      EXPECT_NEAR(std::abs(f->Response(fc)), std::pow(10.0, -9.0 / 20.0), 1e-12) << rate;
+      for (int k = 0; k < 3; ++k) {
+        const double w = 1.0 / std::cos(kPi * (2 * k + 1) / 12.0);
+        EXPECT_NEAR(std::abs(f->Response(std::atan(w * std::tan(kPi * fc)) / kPi)), 0.0, 1e-9) << k;
+      }
+    }
+  }
+}
+
 TYPED_TEST(ModelFrame, EmptyBlocksReportNoReduction) {
   auto m = this->ready(true, true);
   std::vector<double> block = program(256);

@@ -25,6 +25,14 @@ double polynomial(double c, double d) {
   return sum;
 }
 
+// x plus the polynomial as the waveshaper states it: the terms added to x
+// in order of their power, the powers built by multiplication.
+double shapeInOrder(double x, double c, double d) {
+  const std::vector<double> w = weights(d);
+  const double c2 = c * c, c3 = c * c2, c4 = c2 * c2, c5 = c3 * c2, c6 = c4 * c2, c7 = c5 * c2, c8 = c5 * c3;
+  return x + w[0] * c2 + w[1] * c3 + w[2] * c4 + w[3] * c5 + w[4] * c6 + w[5] * c7 + w[6] * c8;
+}
+
 std::unique_ptr<saturator> make(double drive, double l = 1.0, double r = 2.0) {
   auto s = std::make_unique<saturator>();
   s->init(drive, l, r);
@@ -58,6 +66,55 @@ TEST(Saturator, PolynomialOfTheFilteredSample) {
     EXPECT_NEAR(frame[0], 1.0 + 0.25 - 0.15 + 0.125 - 0.075 + 0.0625 - 0.037 + 0.03125, 1e-15);
     EXPECT_NEAR(frame[2], -1.0 + 0.25 + 0.15 + 0.125 + 0.075 + 0.0625 + 0.037 + 0.03125, 1e-15);
   }
+}
+
+TEST(Saturator, WaveshaperFollowsItsStepsBitForBit) {
+  // The block's steps one after the other: a copy, the low-pass over it in
+  // direct form I (a twin of the saturator's filter, same design and
+  // history), the stereo raise by the components, then each sample plus
+  // the polynomial of its copy. The waveshaper, in two calls, must give the
+  // same bits.
+  const int n = 1000;
+  std::vector<double> in(2 * n);
+  for (int i = 0; i < n; ++i) {
+    in[2 * i] = 0.9 * std::sin(0.02 * i) + 0.3 * std::sin(0.31 * i);
+    in[2 * i + 1] = -0.7 * std::cos(0.013 * i);
+  }
+  for (double d : {0.005, 0.5}) {
+    for (bool stereo : {false, true}) {
+      auto s = make(d, 5.0, 0.01);
+      s->setStereo(stereo);
+      Dsp::ChebyILowPass<4, 2> twin = s->lowPass;
+      std::vector<double> copy = in, expected(2 * n);
+      twin.ProcessI(n, copy.data(), 0);
+      for (int i = 0; i < 2 * n; ++i) {
+        const double raise = !stereo ? 1.0 : i % 2 == 0 ? 5.0 * 0.01 + 1.0 : 0.01 * 0.01 + 1.0;
+        expected[i] = shapeInOrder(in[i], stereo ? copy[i] * raise : copy[i], d);
+      }
+      std::vector<double> block = in;
+      s->waveshaper(block.data(), 400);
+      s->waveshaper(block.data() + 800, n - 400);
+      EXPECT_EQ(0, std::memcmp(block.data(), expected.data(), sizeof(double) * block.size()))
+          << "drive " << d << " stereo " << stereo;
+    }
+  }
+}
+
+TEST(Saturator, LowPassBandIsAFractionOfTheBlockRate) {
+  // Fourth-order Chebyshev type I designed at a rate of 1: its ripple band
+  // (0.5 dB) ends at 0.064 of whatever rate the blocks come at, e.g. at
+  // 6144 Hz for blocks at 96 kHz. Against the closed-form magnitude
+  // 1 / sqrt(1 + eps^2 T4(w)^2), w the pre-warped frequency over the edge.
+  auto s = make(0.5);
+  const double eps2 = std::pow(10.0, 0.05) - 1.0;
+  const double pi = 3.14159265358979323846;
+  for (double hz : {0.0, 1000.0, 4000.0, 6144.0, 9000.0, 20000.0}) {
+    const double f = hz / 96000.0;
+    const double w = std::tan(pi * f) / std::tan(pi * 0.064);
+    const double t4 = 8.0 * std::pow(w, 4) - 8.0 * w * w + 1.0;
+    EXPECT_NEAR(std::abs(s->lowPass.Response(f)), 1.0 / std::sqrt(1.0 + eps2 * t4 * t4), 1e-9) << hz;
+  }
+  EXPECT_NEAR(std::abs(s->lowPass.Response(6144.0 / 96000.0)), std::pow(10.0, -0.5 / 20.0), 1e-12);
 }
 
 TEST(Saturator, SilenceStaysSilent) {

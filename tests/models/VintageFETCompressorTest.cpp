@@ -55,6 +55,25 @@ TEST(FETCompressor, TimeCoefficientsFollowTheWorkingRate) {
   EXPECT_DOUBLE_EQ(m->attackCoef, std::exp(-1.0 / (96000.0 * ms / 1000.0)));
 }
 
+TEST(FETCompressor, TimesAndCoefficientsInTheirOrderOfOperations) {
+  // The times: x x 0.78 x 1.5 + 0.03 and x x 1150 x 1.3 + 65 in that
+  // order; the coefficients exp(-1 / (rate x (ms / 1000))), the rate the
+  // double init is given (not its integer part) or the working rate.
+  auto m = make(48000, false);
+  for (float x : {0.0f, 0.37f, 0.81f, 1.0f}) {
+    m->setAttack(x);
+    m->setRelease(x);
+    EXPECT_EQ(m->attackMs, static_cast<double>(x) * 0.78 * 1.5 + 0.03) << x;
+    EXPECT_EQ(m->releaseMs, static_cast<double>(x) * 1150.0 * 1.3 + 65.0) << x;
+    EXPECT_EQ(m->attackCoef, std::exp(-1.0 / (48000 * (m->attackMs / 1000.0)))) << x;
+    EXPECT_EQ(m->releaseCoef, std::exp(-1.0 / (48000 * (m->releaseMs / 1000.0)))) << x;
+  }
+  m->init(44100.75);
+  EXPECT_EQ(m->sampleRate, 44100);
+  EXPECT_EQ(m->attackCoef, std::exp(-1.0 / (44100.75 * (m->attackMs / 1000.0))));
+  EXPECT_EQ(m->releaseCoef, std::exp(-1.0 / (44100.75 * (m->releaseMs / 1000.0))));
+}
+
 TEST(FETCompressor, CurveAtEnvelopeOneHalf) {
   // A release coefficient of 1 holds the envelope through a silent frame.
   auto m = make(44100, false);

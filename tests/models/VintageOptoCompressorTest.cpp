@@ -2,6 +2,7 @@
 // scaled detector, and the two-stage release.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -31,6 +32,48 @@ TEST(OptoCompressor, TimeConstantsAndShelfFollowTheWorkingRate) {
     EXPECT_NEAR(std::abs(m->detectorShelf.Response(1000.0 / rate)), std::pow(10.0, 3.0 / 20.0), 1e-12);
     EXPECT_NEAR(std::abs(m->detectorShelf.Response(0.5)), std::pow(10.0, 6.0 / 20.0), 1e-12);
   }
+}
+
+TEST(OptoCompressor, RatesAreTakenAsGiven) {
+  // init takes the rate it is given, fraction included, for the time
+  // constants and the shelf's corner; sampleRate keeps its integer part.
+  auto m = make(44100, false);
+  m->init(44100.75);
+  EXPECT_EQ(m->sampleRate, 44100);
+  EXPECT_EQ(m->attackCoef, singleStepCoef(44100.75 * 0.01));
+  EXPECT_EQ(m->fastReleaseCoef, singleStepCoef(44100.75 * 0.06));
+  EXPECT_EQ(m->slowReleaseCoef, singleStepCoef(44100.75 * 0.6));
+  Dsp::BiquadHighShelf<1> shelf;
+  shelf.SetupFast(1000.0 / 44100.75, 6.0, 0.5);
+  EXPECT_EQ(m->detectorShelf.Stage(0).b0, shelf.Stage(0).b0);
+  EXPECT_EQ(m->detectorShelf.Stage(0).a1, shelf.Stage(0).a1);
+}
+
+TEST(OptoCompressor, FeedbackDetectorSumsTheGainedPair) {
+  // With the shelf at pass-through and instant coefficients, each frame's
+  // envelope is |detector x threshold x 450| and the next frame's gain the
+  // curve of it.
+  auto curveGain = [](double e) {
+    return 1.0 - std::min(1.0, e / ((0.37011709966 * e) * e + 1.1605589854) + e * 0.1071000671);
+  };
+  auto m = make(48000, false);
+  m->detectorShelf.Reset();
+  m->threshold = 0.002;
+  m->attackCoef = m->fastReleaseCoef = m->slowReleaseCoef = 0.0;
+  const double s = 0.002 * 450.0, a = 0.3;
+  double frames[6] = {a, a, a, a, a, a};
+  m->compress(frames, frames, 1);
+  const double g1 = curveGain(std::fabs((a + a) * s));
+  ASSERT_LT(g1, 0.9);
+  EXPECT_EQ(m->gain, g1);
+  m->compress(frames + 2, frames + 2, 1);
+  EXPECT_EQ(frames[2], g1 * a);
+  EXPECT_EQ(m->envelope, std::fabs((g1 * a + g1 * a) * s));  // the gained pair, counted twice
+  // External: the mean of the sidechain pair, whatever the main signal.
+  m->externalSidechain = true;
+  double side[2] = {0.9, 0.7};
+  m->compress(frames + 4, side, 1);
+  EXPECT_EQ(m->envelope, std::fabs(0.8 * s));
 }
 
 TEST(OptoCompressor, ShelfLiftsTheExternalSidechainToo) {
