@@ -62,7 +62,7 @@ class VintageOptoCompressor final {
   model_frame::ResamplingFilter sidechainUpsampleFilter;
   model_frame::ResamplingFilter downsampleFilter;
   model_frame::SidechainFilter sidechainFilter;
-  double detectorScale = 0.0;  // threshold * 450, refreshed by every compress call
+  double detectorScale = 0.0;  // threshold * 450, refreshed by every block
   bool stereo = false;
   bool externalSidechain = false;  // written by the core: "External Sidechain"
 
@@ -72,8 +72,8 @@ class VintageOptoCompressor final {
 };
 
 // The gain computer's per-frame step, with state and settings in locals for
-// the loop; finish writes them back once. The detector scale is taken from
-// the threshold when the loop starts.
+// the loop; finish writes them back once. The detector scale is the one
+// the block started with.
 class VintageOptoCompressor::GainLoop {
  public:
   explicit GainLoop(VintageOptoCompressor& model)
@@ -81,7 +81,7 @@ class VintageOptoCompressor::GainLoop {
         atk(model.attackCoef),
         fast(model.fastReleaseCoef),
         slow(model.slowReleaseCoef),
-        scale(model.detectorScale = model.threshold * 450.0),
+        scale(model.detectorScale),
         offset(model.rightGainOffset),
         offsetRight(model.analogue && model.stereo),
         external(model.externalSidechain),
@@ -142,6 +142,8 @@ class VintageOptoCompressor::GainLoop {
 
 template <class Frames>
 void VintageOptoCompressor::process(Frames& frames, int nFrames, const double* sidechain) {
+  // Every block takes the threshold in force, an empty one too.
+  detectorScale = threshold * 450.0;
   // Kept before the block: the gain computer's values that carry from
   // block to block.
   model_frame::FiniteGuard<VintageOptoCompressor,

@@ -124,6 +124,17 @@ TEST(OptoCompressor, DetectorScale) {
   m->threshold = 1.0;
   m->compress(frame, frame, 1);
   EXPECT_EQ(m->detectorScale, 450.0);
+  // A block through the whole model takes the threshold in force, an empty
+  // one too.
+  for (bool oversampling : {false, true}) {
+    m->setOversampling(oversampling);
+    m->threshold = 0.5;
+    m->process(frame, 0, frame);
+    EXPECT_EQ(m->detectorScale, 225.0);
+    m->threshold = 0.25;
+    m->process(frame, 1, frame);
+    EXPECT_EQ(m->detectorScale, 112.5);
+  }
   // No threshold yet: nothing compresses.
   auto fresh = make(48000, false);
   double loud[400];
