@@ -339,6 +339,29 @@ TYPED_TEST(ModelFrame, OffsetAfterTheStageOnlyInVcaAndOpto) {
   for (double v : block) EXPECT_EQ(v, expected);
 }
 
+TYPED_TEST(ModelFrame, AnalogueStageCrosstalkFollowsTheModelsStereo) {
+  // A tone on the left alone, nothing compressing: the right channel stays
+  // at the stage's noise floor (1e-7) in mono operation and carries the
+  // stage's crosstalk (5.6e-5 of the left) once the model is stereo.
+  for (bool oversampling : {false, true}) {
+    for (bool stereo : {false, true}) {
+      auto m = makeModel<TypeParam>(48000, oversampling);
+      m->analogue = true;
+      m->setStereo(stereo);
+      const int n = 4800;
+      std::vector<double> block(2 * n, 0.0);
+      for (int i = 0; i < n; ++i) block[2 * i] = 0.5 * std::sin(2 * kPi * 1000.0 * i / 48000.0);
+      m->process(block.data(), n, block.data());
+      double right = 0.0;
+      for (int i = n / 2; i < n; ++i) right = std::max(right, std::fabs(block[2 * i + 1]));
+      if (stereo)
+        EXPECT_NEAR(right, 5.62341e-5 * 0.5, 0.2 * 5.62341e-5 * 0.5) << "oversampling " << oversampling;
+      else
+        EXPECT_LT(right, 2e-7) << "oversampling " << oversampling;
+    }
+  }
+}
+
 TYPED_TEST(ModelFrame, RightChannelGetsTheOffsetOnlyWithAnalogueInStereo) {
   struct Case {
     bool analogue, stereo, offset;

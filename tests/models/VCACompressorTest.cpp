@@ -91,6 +91,8 @@ TEST(VCACompressor, FeedForwardRmsDetector) {
   const double level = 0.4 * 1.41;
   const double g = ((level - 0.1) / 4.0 + 0.1) / (0.1 + (level - 0.1));
   EXPECT_EQ(m->gain, g);
+  EXPECT_EQ(frames[0], 0.3);  // a frame's own level acts from the next frame on
+  EXPECT_EQ(frames[1], 0.5);
   EXPECT_EQ(frames[2], g * 0.3);
   EXPECT_EQ(frames[4], g * 0.3);
   EXPECT_EQ(frames[5], g * 0.5);

@@ -102,6 +102,7 @@ TEST(FETCompressor, FeedbackDetectorSumsTheGainedPair) {
   const double a = 0.3;
   double frames[6] = {a, a, a, a, a, a};
   m->compress(frames, frames, 1);
+  EXPECT_EQ(frames[0], a);  // a frame's own detector acts from the next frame on
   const double g1 = curveGain(std::fabs((a + a) * s));
   EXPECT_EQ(m->gain, g1);
   m->compress(frames + 2, frames + 2, 1);
