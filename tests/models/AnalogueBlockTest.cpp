@@ -197,6 +197,63 @@ TEST(AnalogueBlock, ComponentValuesAndTheirUseByModelType) {
   EXPECT_EQ(fet->sat.drive, 0.5);
 }
 
+TEST(AnalogueBlock, ProcessFollowsItsStepsBitForBit) {
+  // The stage's steps one after the other over the whole block: the 1e-24
+  // offset, the crosstalk (left first, the right taking the new left), the
+  // 75 Hz section in direct form II and the saturator (twins of the
+  // stage's, same design and history), the clip, the DC blocker
+  // ((b0 x + b1 x1) + a1 y1 on the input plus 1e-23, left then right) and
+  // one noise value per frame. The stage, in two calls, must give the
+  // same bits.
+  const int n = 3000;
+  std::vector<double> in(2 * n);
+  for (int i = 0; i < n; ++i) {
+    in[2 * i] = 1.3 * std::sin(0.01 * i);  // clips
+    in[2 * i + 1] = 0.4 * std::cos(0.002 * i) + 0.2 * std::sin(0.7 * i);
+  }
+  for (int type : {0, 1}) {
+    for (bool stereo : {false, true}) {
+      auto a = make(48000, type != 0, type);
+      a->setStereo(stereo);
+      analogue_block twin = *a;
+      std::vector<double> b = in;
+      for (double& v : b) v += 1e-24;
+      if (stereo) {
+        for (int i = 0; i < n; ++i) {
+          b[2 * i] = b[2 * i] + kCrosstalk * b[2 * i + 1];
+          b[2 * i + 1] = b[2 * i + 1] + kCrosstalk * b[2 * i];
+        }
+      }
+      if (type != 0) twin.lowPeak.ProcessII(n, b.data(), 0);
+      twin.sat.waveshaper(b.data(), n);
+      for (double& v : b) v = v >= 1.0 ? 1.0 : v <= -1.0 ? -1.0 : v;
+      const dc_blocker& d = twin.dcBlocker;
+      double x1[2] = {d.x1[0], d.x1[1]}, y1[2] = {d.y1[0], d.y1[1]};
+      std::uint32_t n1 = twin.noiseX1, n2 = twin.noiseX2;
+      for (int i = 0; i < n; ++i) {
+        for (int k = 0; k < 2; ++k) {
+          const double x = b[2 * i + k] + 1e-23;
+          const double y = (d.b0 * x + d.b1 * x1[k]) + d.a1 * y1[k];
+          x1[k] = x;
+          y1[k] = y;
+          b[2 * i + k] = y;
+        }
+        const std::int32_t t = static_cast<std::int32_t>(n2);
+        n1 ^= n2;
+        n2 += n1;
+        const double noise = (twin.noiseLevel * 1e-7) * t;
+        b[2 * i] += noise;
+        b[2 * i + 1] += noise;
+      }
+      std::vector<double> got = in;
+      a->process(got.data(), 1000);
+      a->process(got.data() + 2000, n - 1000);
+      EXPECT_EQ(0, std::memcmp(got.data(), b.data(), sizeof(double) * b.size()))
+          << "type " << type << " stereo " << stereo;
+    }
+  }
+}
+
 TEST(AnalogueBlock, LongBlocksEqualPieces) {
   const int n = 9000;
   std::vector<double> in(2 * n);
