@@ -296,6 +296,33 @@ TYPED_TEST(ModelFrame, SidechainFilterActsOnTheInternalDetector) {
   EXPECT_LT(reductionDb[1], reductionDb[0] - 10.0);
 }
 
+TYPED_TEST(ModelFrame, SidechainHighPassFiltersTheDetectorInDirectFormOne) {
+  // The external detector is the mean of the sidechain pair, high-passed
+  // one sample per frame in direct form I before anything else of the
+  // detector. A twin model with the filter off, fed that mean already
+  // filtered by a twin of the filter on both channels, must give the same
+  // bits.
+  auto filtered = this->ready(false, false);
+  filtered->externalSidechain = true;
+  filtered->setSidechainFilter(0.4f);
+  auto twin = std::make_unique<TypeParam>(*filtered);
+  twin->sidechainFreq = 0.0;
+  model_frame::SidechainFilter highPass = filtered->sidechainFilter;
+  const int n = 4000;
+  const std::vector<double> in = program(n);
+  std::vector<double> side = program(n, 0.7), prefiltered(2 * n);
+  for (int i = 0; i < n; ++i) {
+    double d = (side[2 * i] + side[2 * i + 1]) * 0.5;
+    highPass.ProcessI(1, &d, 0);
+    prefiltered[2 * i] = prefiltered[2 * i + 1] = d;
+  }
+  std::vector<double> a = in, b = in;
+  filtered->process(a.data(), n, side.data());
+  twin->process(b.data(), n, prefiltered.data());
+  EXPECT_TRUE(sameBits(a, b));
+  EXPECT_LT(filtered->gainReduction, 0.9);
+}
+
 TYPED_TEST(ModelFrame, SidechainHighPassCutoffFollowsTheWorkingRate) {
   auto m = this->ready(false, false);
   m->setSidechainFilter(0.5f);
