@@ -31,6 +31,14 @@ TEST(OptoCompressor, TimeConstantsAndShelfFollowTheWorkingRate) {
     // +6 dB shelf with its corner (half the lift) at 1 kHz.
     EXPECT_NEAR(std::abs(m->detectorShelf.Response(1000.0 / rate)), std::pow(10.0, 3.0 / 20.0), 1e-12);
     EXPECT_NEAR(std::abs(m->detectorShelf.Response(0.5)), std::pow(10.0, 6.0 / 20.0), 1e-12);
+    // Its slope is that of S = 0.5: the analog shelf, pre-warped at 1 kHz,
+    // gives the magnitude on both sides of the corner.
+    const double A = std::pow(10.0, 6.0 / 40.0), invQ = std::sqrt((A + 1.0 / A) * (1.0 / 0.5 - 1.0) + 2.0);
+    for (double hz : {250.0, 600.0, 1800.0, 4000.0}) {
+      const double w = std::tan(kPi * hz / rate) / std::tan(kPi * 1000.0 / rate), q = std::sqrt(A) * w * invQ;
+      const double num = (1.0 - A * w * w) * (1.0 - A * w * w) + q * q, den = (A - w * w) * (A - w * w) + q * q;
+      EXPECT_NEAR(std::abs(m->detectorShelf.Response(hz / rate)), A * std::sqrt(num / den), 1e-9) << hz;
+    }
   }
 }
 
