@@ -39,16 +39,20 @@ TEST(VCACompressor, TimesAndCoefficientsInTheirOrderOfOperations) {
   // setOversampling forms the host-rate product (rate x ms / 1000, or rate
   // x 0.0825) and raises it by the factor; the setters take the working
   // rate, an integer product, times ms / 1000. Both orders, bit for bit.
-  auto m = make(44100, true);
-  EXPECT_EQ(m->attackCoef, std::exp(-1.0 / ((44100 * (1.0 / 1000.0)) * 3)));
+  // (At 44100 Hz an attack from x = 0.223 is one where the two orders part.)
+  auto m = make(44100, false);
+  m->setAttack(0.223f);
+  m->setOversampling(true);
+  EXPECT_EQ(m->attackCoef, std::exp(-1.0 / ((44100 * (m->attackMs / 1000.0)) * 3)));
+  EXPECT_NE(m->attackCoef, std::exp(-1.0 / (132300 * (m->attackMs / 1000.0))));
   EXPECT_EQ(m->releaseCoef, std::exp(-1.0 / ((44100 * (100.0 / 1000.0)) * 3)));
   EXPECT_EQ(m->rmsCoef, std::exp(-1.0 / ((44100 * 0.0825) * 3)));
   struct Case {
     float x;
     double attackMs, releaseMs;
   };
-  for (Case c : {Case{0.0f, 1.0, 100.0}, Case{0.37f, 0.37f * 29.0 + 1.0, 0.37f * 3900.0 + 100.0},
-                 Case{1.0f, 30.0, 4000.0}}) {
+  for (Case c : {Case{0.0f, 1.0, 100.0}, Case{0.223f, 0.223f * 29.0 + 1.0, 0.223f * 3900.0 + 100.0},
+                 Case{0.37f, 0.37f * 29.0 + 1.0, 0.37f * 3900.0 + 100.0}, Case{1.0f, 30.0, 4000.0}}) {
     m->setAttack(c.x);
     m->setRelease(c.x);
     EXPECT_EQ(m->attackMs, c.attackMs) << c.x;
