@@ -55,6 +55,11 @@ TEST(OptoCompressor, RatesAreTakenAsGiven) {
   shelf.SetupFast(1000.0 / 44100.75, 6.0, 0.5);
   EXPECT_EQ(m->detectorShelf.Stage(0).b0, shelf.Stage(0).b0);
   EXPECT_EQ(m->detectorShelf.Stage(0).a1, shelf.Stage(0).a1);
+  // At 53200 Hz the 10 ms constant is one where rounding the exponent to
+  // single precision shows in the coefficient.
+  m->init(53200.0);
+  EXPECT_EQ(m->attackCoef, singleStepCoef(53200.0 * 0.01));
+  EXPECT_NE(m->attackCoef, static_cast<double>(static_cast<float>(std::exp(-1.0 / (53200.0 * 0.01)))));
 }
 
 TEST(OptoCompressor, FeedbackDetectorSumsTheGainedPair) {
