@@ -106,6 +106,14 @@ TEST(VCACompressor, FeedForwardRmsDetector) {
   double frame[2] = {0.0, 0.0};
   m->compress(frame, side, 1);
   EXPECT_DOUBLE_EQ(m->envelope, 0.4 * 1.41);  // |mean of the sidechain pair|
+  // With "Sidechain Filter" at its minimum nothing filters the detector:
+  // frame by frame the envelope is 1.41 |mean of the pair| itself.
+  m->setSidechainFilter(0.0f);
+  for (int i = 0; i < 64; ++i) {
+    double pair[2] = {0.5 * std::sin(0.7 * i), 0.3 * std::cos(1.3 * i)};
+    m->compress(frame, pair, 1);
+    EXPECT_EQ(m->envelope, std::fabs((pair[0] + pair[1]) * 0.5) * 1.41) << i;
+  }
 }
 
 TEST(VCACompressor, LevelEqualToEnvelopeReleases) {

@@ -58,9 +58,11 @@ TEST(FETCompressor, TimeCoefficientsFollowTheWorkingRate) {
 TEST(FETCompressor, TimesAndCoefficientsInTheirOrderOfOperations) {
   // The times: x x 0.78 x 1.5 + 0.03 and x x 1150 x 1.3 + 65 in that
   // order; the coefficients exp(-1 / (rate x (ms / 1000))), the rate the
-  // double init is given (not its integer part) or the working rate.
+  // double init is given (not its integer part) or the working rate. (At
+  // 48 kHz the attack from x = 0.03 is one where (rate x ms) / 1000 would
+  // give another coefficient.)
   auto m = make(48000, false);
-  for (float x : {0.0f, 0.37f, 0.81f, 1.0f}) {
+  for (float x : {0.0f, 0.03f, 0.37f, 0.81f, 1.0f}) {
     m->setAttack(x);
     m->setRelease(x);
     EXPECT_EQ(m->attackMs, static_cast<double>(x) * 0.78 * 1.5 + 0.03) << x;
@@ -96,13 +98,14 @@ TEST(FETCompressor, FeedbackDetectorSumsTheGainedPair) {
   // detector value, and the next frame's gain the curve of it.
   auto m = make(48000, false);
   m->threshold = 0.01;
-  m->ratio = 0.5;
+  m->ratio = 0.45;
   m->attackCoef = m->releaseCoef = 0.0;
-  const double s = 0.01 * 0.5 * 400.0;
+  const double s = (0.01 * 0.45) * 400.0;  // with these two, not 0.01 x (0.45 x 400)
   const double a = 0.3;
   double frames[6] = {a, a, a, a, a, a};
   m->compress(frames, frames, 1);
   EXPECT_EQ(frames[0], a);  // a frame's own detector acts from the next frame on
+  EXPECT_EQ(m->envelope, std::fabs((a + a) * s));
   const double g1 = curveGain(std::fabs((a + a) * s));
   EXPECT_EQ(m->gain, g1);
   m->compress(frames + 2, frames + 2, 1);
@@ -114,6 +117,14 @@ TEST(FETCompressor, FeedbackDetectorSumsTheGainedPair) {
   double side[2] = {0.2, 0.6};
   m->compress(frames + 4, side, 1);
   EXPECT_EQ(m->gain, curveGain(std::fabs(0.4 * s)));
+  // With "Sidechain Filter" at its minimum nothing filters the detector:
+  // frame by frame the envelope is the scaled mean itself.
+  m->setSidechainFilter(0.0f);
+  for (int i = 0; i < 64; ++i) {
+    double pair[2] = {0.5 * std::sin(0.7 * i), 0.3 * std::cos(1.3 * i)}, frame[2] = {0.0, 0.0};
+    m->compress(frame, pair, 1);
+    EXPECT_EQ(m->envelope, std::fabs((pair[0] + pair[1]) * 0.5 * s)) << i;
+  }
 }
 
 TEST(FETCompressor, NoCompressionWithoutThresholdOrRatio) {
