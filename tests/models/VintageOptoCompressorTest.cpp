@@ -89,6 +89,24 @@ TEST(OptoCompressor, FeedbackDetectorSumsTheGainedPair) {
   EXPECT_EQ(m->envelope, std::fabs(0.8 * s));
 }
 
+TEST(OptoCompressor, ShelfFiltersTheDetectorInDirectFormOne) {
+  // Instant coefficients, the external detector: frame by frame the
+  // envelope is |shelved mean x threshold x 450|, the shelf run one sample
+  // at a time in direct form I (here on a twin of the model's shelf).
+  auto m = make(48000, false);
+  m->threshold = 0.002;
+  m->externalSidechain = true;
+  m->attackCoef = m->fastReleaseCoef = m->slowReleaseCoef = 0.0;
+  Dsp::BiquadHighShelf<1> twin = m->detectorShelf;
+  for (int i = 0; i < 200; ++i) {
+    double pair[2] = {0.5 * std::sin(0.9 * i), 0.2 * std::cos(0.05 * i)}, frame[2] = {0.0, 0.0};
+    m->compress(frame, pair, 1);
+    double d = (pair[1] + pair[0]) * 0.5;
+    twin.ProcessI(1, &d, 0);
+    EXPECT_EQ(m->envelope, std::fabs(d * (0.002 * 450.0))) << i;
+  }
+}
+
 TEST(OptoCompressor, ShelfLiftsTheExternalSidechainToo) {
   // The detector's +6 dB treble shelf acts on the external sidechain as on
   // the internal detector: a 12 kHz key compresses as hard as a 400 Hz key
