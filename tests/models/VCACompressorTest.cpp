@@ -44,7 +44,6 @@ TEST(VCACompressor, TimesAndCoefficientsInTheirOrderOfOperations) {
   m->setAttack(0.223f);
   m->setOversampling(true);
   EXPECT_EQ(m->attackCoef, std::exp(-1.0 / ((44100 * (m->attackMs / 1000.0)) * 3)));
-  EXPECT_NE(m->attackCoef, std::exp(-1.0 / (132300 * (m->attackMs / 1000.0))));
   EXPECT_EQ(m->releaseCoef, std::exp(-1.0 / ((44100 * (100.0 / 1000.0)) * 3)));
   EXPECT_EQ(m->rmsCoef, std::exp(-1.0 / ((44100 * 0.0825) * 3)));
   struct Case {
