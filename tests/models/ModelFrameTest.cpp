@@ -41,6 +41,12 @@ constexpr bool addsOffset(const VintageFETCompressor*) { return false; }
 constexpr bool addsOffset(const VCACompressor*) { return true; }
 constexpr bool addsOffset(const VintageOptoCompressor*) { return true; }
 
+// The analogue stage each model sets up: its type (0 VCA, 1 FET, 2 OPTO)
+// and whether the 75 Hz section runs.
+constexpr int stageType(const VCACompressor*) { return 0; }
+constexpr int stageType(const VintageFETCompressor*) { return 1; }
+constexpr int stageType(const VintageOptoCompressor*) { return 2; }
+
 std::vector<double> program(int nFrames, double phase = 0.0) {
   std::vector<double> v(2 * nFrames);
   for (int i = 0; i < nFrames; ++i) {
@@ -143,6 +149,26 @@ TYPED_TEST(ModelFrame, ResamplingFiltersAreTheirDesignAtAnyRate) {
         const double w = 1.0 / std::cos(kPi * (2 * k + 1) / 12.0);
         EXPECT_NEAR(std::abs(f->Response(std::atan(w * std::tan(kPi * fc)) / kPi)), 0.0, 1e-9) << k;
       }
+    }
+  }
+}
+
+TYPED_TEST(ModelFrame, AnalogueStageIsSetUpForTheModelAtTheHostRate) {
+  // The stage runs on the host-rate block before any upsampling, so the
+  // oversampling switch sets it up for the host rate too. VCA: no 75 Hz
+  // section, drive 0.005; FET and OPTO: the section, drive 0.5, the FET
+  // with the two component values the other way round.
+  const int type = stageType(static_cast<TypeParam*>(nullptr));
+  for (bool oversampling : {false, true}) {
+    auto m = makeModel<TypeParam>(48000, oversampling);
+    const analogue_block& stage = m->analogueStage;
+    EXPECT_EQ(stage.sampleRate, 48000);
+    EXPECT_EQ(stage.lowPeakOn, type != 0);
+    EXPECT_EQ(stage.sat.drive, type == 0 ? 0.005 : 0.5);
+    EXPECT_EQ(stage.sat.componentL, type == 1 ? stage.componentB : stage.componentA);
+    EXPECT_EQ(stage.sat.componentR, type == 1 ? stage.componentA : stage.componentB);
+    if (type != 0) {
+      EXPECT_NEAR(std::abs(stage.lowPeak.Response(75.0 / 48000.0)), std::pow(10.0, 0.8 / 20.0), 1e-12);
     }
   }
 }
