@@ -296,6 +296,21 @@ TEST_F(IPlugVST3Test, BusArrangements) {
   BusInfo info{};
   ASSERT_EQ(host->getBusInfo(kAudio, kInput, 0, &info), kResultOk);
   EXPECT_EQ(info.flags, static_cast<uint32>(BusInfo::kDefaultActive));
+  // The configurations "3-1" and "4-2" take three and four main channels:
+  // the replacement bus carries the layout of that many channels, not the
+  // host's spelling of it.
+  const struct {
+    SpeakerArrangement asked, out, expected;
+  } wide[] = {{0x7, 0x80000, 0x103}, {0x33, 0x3, 0xF00000}};
+  for (const auto& w : wide) {
+    Host<VST3TestPlug> h(new VST3TestPlug);
+    ASSERT_EQ(h.Initialize(), kResultOk);
+    SpeakerArrangement wideIns[] = {w.asked, 0x3}, wideOuts[] = {w.out};
+    ASSERT_EQ(h->setBusArrangements(wideIns, 2, wideOuts, 1), kResultOk);
+    SpeakerArrangement got = 0;
+    ASSERT_EQ(h->getBusArrangement(kInput, 0, &got), kResultOk);
+    EXPECT_EQ(got, w.expected);
+  }
   EXPECT_EQ(host->setBusArrangements(nullptr, 2, outs, 1), kInvalidArgument);
   EXPECT_EQ(host->setBusArrangements(ins, -1, outs, 1), kInvalidArgument);
 }
