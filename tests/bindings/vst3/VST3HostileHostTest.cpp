@@ -7,6 +7,7 @@
 // the host did not hand over.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstring>
