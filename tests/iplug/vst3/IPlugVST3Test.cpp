@@ -307,6 +307,8 @@ TEST_F(IPlugVST3Test, BusArrangements) {
   // Every plug-in channel reads as disconnected until the next processing
   // call connects what the new buses deliver.
   ASSERT_EQ(host.Setup(kSample32), kResultOk);
+  ASSERT_EQ(host->activateBus(kAudio, kInput, 0, 1), kResultOk);
+  ASSERT_EQ(host->activateBus(kAudio, kOutput, 0, 1), kResultOk);
   HostBlock<float> block(16);
   ASSERT_EQ(host.Process(block), kResultOk);
   ASSERT_TRUE(host->IsInChannelConnected(0) && host->IsOutChannelConnected(0));
