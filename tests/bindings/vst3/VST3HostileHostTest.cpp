@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "Vst3Module.h"
+#include "BundleSuite.h"
 #include "vst3/MemoryStream.h"
 #include "vst3/ivstaudioprocessor.h"
 #include "vst3/ivstcomponent.h"
@@ -30,7 +30,6 @@ namespace {
 
 using namespace Steinberg;
 using namespace Steinberg::Vst;
-using kt::vst3host::Vst3Module;
 
 constexpr ParamID kBpas = 0x62706173;
 constexpr ParamID kPrst = 0x70727374;
@@ -148,17 +147,8 @@ struct HostAudio {
   }
 };
 
-class HostileHost : public ::testing::Test {
+class HostileHost : public BundleSuite {
  protected:
-  static void SetUpTestSuite() {
-    std::string error;
-    sModule = Vst3Module::load(KT_BUNDLE, &error).release();
-    ASSERT_NE(sModule, nullptr) << error;
-  }
-  static void TearDownTestSuite() {
-    delete sModule;
-    sModule = nullptr;
-  }
   void SetUp() override {
     ASSERT_NE(sModule, nullptr);
     void* obj = nullptr;
@@ -236,13 +226,10 @@ class HostileHost : public ::testing::Test {
     EXPECT_TRUE(finite) << what;
   }
 
-  static Vst3Module* sModule;
   IComponent* component = nullptr;
   IAudioProcessor* processor = nullptr;
   IEditController* controller = nullptr;
 };
-
-Vst3Module* HostileHost::sModule = nullptr;
 
 TEST_F(HostileHost, BusCallsWithBadIndicesTypesAndDirectionsAreRefused) {
   const struct {
