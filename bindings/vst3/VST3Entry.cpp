@@ -68,7 +68,6 @@ void InitClassInfo(const TUID classId) {
   gClassInfo.classFlags = kSimpleModeSupported;
   copyFixedString(gClassInfo.subCategories, PClassInfo2::kSubCategoriesSize, config::kVST3SubCategories);
   // The class vendor stays empty: the factory names the vendor.
-  copyFixedString(gClassInfo.vendor, PClassInfo2::kVendorSize, config::kMfrName);
   copyFixedString(gClassInfo.version, PClassInfo2::kVersionSize, config::kVersionText);
   copyFixedString(gClassInfo.sdkVersion, PClassInfo2::kVersionSize, config::kVST3SdkVersion);
 }

@@ -492,6 +492,16 @@ TEST_F(IPlugVST3Test, SidechainReachesThePlugInOnlyWhileItsBusIsActive) {
     EXPECT_EQ(host->mLastSideChain[0], s.expected) << s.active;
     EXPECT_EQ(host->mLastSideChain[1], s.expected) << s.active;
   }
+  // A mono sidechain bus feeds input 2 only, even when the host hands more
+  // channels on it than the bus has: input 3 reads silence.
+  SpeakerArrangement ins[] = {0x3, 0x80000}, outs[] = {0x3};
+  ASSERT_EQ(host->setBusArrangements(ins, 2, outs, 1), kResultOk);
+  host.ActivateBuses(true);
+  HostBlock<double> block(32);
+  block.FillSideChain(0.75, 0.5);
+  ASSERT_EQ(host.Process(block), kResultOk);
+  EXPECT_EQ(host->mLastSideChain[0], 0.75);
+  EXPECT_EQ(host->mLastSideChain[1], 0.0);
 }
 
 TEST_F(IPlugVST3Test, ZeroFramesOnlyApplyParameterChangesFramesWithoutBuffersRunOnSilence) {
