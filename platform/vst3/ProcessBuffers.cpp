@@ -32,7 +32,7 @@ tresult ProcessBuffers::take(const ProcessData* data, int32 sampleSize, const Bu
   std::memset(mChannels, 0, sizeof mChannels);
   mNumSamples = 0;
   if (!data || data->numSamples < 0 || data->numInputs < 0 || data->numOutputs < 0 ||
-      (sampleSize != kSample32 && sampleSize != kSample64))
+      data->symbolicSampleSize != sampleSize || (sampleSize != kSample32 && sampleSize != kSample64))
     return kInvalidArgument;
   mSampleSize = sampleSize;
   mNumSamples = data->numSamples;
