@@ -788,6 +788,15 @@ TEST_F(IPlugVST3Test, SetStateWithoutTheBypassWordRestoresValuesAndAnswersFalse)
   EXPECT_EQ(host->GetParam(kInputGain)->Value(), 7.0);
   EXPECT_TRUE(host->IsBypassed());  // unchanged
 
+  // One to three bytes of the word are no word: the bypass stays as it was
+  // (a part of a word would read 00 00 as "off" and 01 as "on").
+  for (const std::vector<uint8>& part : {std::vector<uint8>{0}, std::vector<uint8>{0, 0}, std::vector<uint8>{0, 0, 0}}) {
+    std::vector<uint8> state = bytes;
+    state.insert(state.end(), part.begin(), part.end());
+    EXPECT_EQ(host.SetState(state), kResultFalse) << part.size();
+    EXPECT_TRUE(host->IsBypassed()) << part.size();
+  }
+
   // Cut after 20 bytes: the bytes the stream lacks are the current state's,
   // so whatever it does not hold whole keeps its value.
   host->GetParam(kRatio)->Set(5.0);
