@@ -150,6 +150,14 @@ TEST(ModelChange, FirstChangeAfterConstructionCarriesPositionsFromShapeTwo) {
   fresh.Change(kModelType, kModelVCA);
   EXPECT_EQ(fresh.Value(kAttack), 1.0);
   EXPECT_EQ(fresh.Value(kRelease), 100.0);
+
+  // To FET: the same range under shape 1, so the middle position moves the
+  // time from 0.215 ms to 0.41 ms.
+  PlugProbe toFET;
+  toFET.GetParam(kAttack)->SetNormalized(0.5);
+  toFET.Change(kModelType, kModelFET);
+  EXPECT_DOUBLE_EQ(toFET.Value(kAttack), 0.41);
+  ExpectRange(*toFET.GetParam(kAttack), kFETAttack);
 }
 
 TEST(ModelChange, VCAToFETAndBackKeepsTheKnobPosition) {
