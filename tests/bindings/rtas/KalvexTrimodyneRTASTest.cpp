@@ -4,7 +4,10 @@
 // and where each insert puts the sidechain channel (seen in the outputs).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -248,6 +251,71 @@ TEST_F(KalvexTrimodyneRTASTest, SidechainChannelsPlacePerStem) {
     ASSERT_EQ(process->RenderSignal(silence, &key, 512, &out), kNoErr);
     // The filters' tails from the last call die away; what follows is silence.
     EXPECT_LT(Peak(out[1], 2000), 1e-6f) << "disconnected, the channel reads silence";
+  }
+}
+
+// A host that pushes at every edge, on every insert: controls that do not
+// exist, values that are no number or beyond the range, chunks of every
+// size with any bytes, audio calls of no, one and too many frames with
+// missing buffers, sidechain and bypass switched between every call. Each
+// call ends in a defined answer, and the insert keeps rendering finite audio
+// with every control inside its range.
+TEST_F(KalvexTrimodyneRTASTest, EveryInsertSurvivesAHostAtEveryEdge) {
+  constexpr int kFrames = 512;
+  for (int32_t type = 1; type <= 6; ++type) {
+    SCOPED_TRACE("type " + std::to_string(type));
+    Insert(type);
+    for (int32_t index : {-5, 0, 13, 1000, INT32_MAX, INT32_MIN}) {
+      EXPECT_NE(process->Automate(index, 0.5), kNoErr) << index;
+      EXPECT_NE(process->AutomatePlain(index, 1.0), kNoErr) << index;
+    }
+    for (int32_t index = 1; index <= 12; ++index) {
+      EXPECT_NE(process->Automate(index, std::nan("")), kNoErr) << index;
+      for (double v : {-1e300, -1.0, 2.0, 1e300, HUGE_VAL, -HUGE_VAL}) process->Automate(index, v);
+    }
+    // Chunks of every length up to past the real one, of a pattern that is
+    // no state: each is refused or restores only what it holds.
+    std::vector<uint8_t> chunk(200);
+    for (size_t n = 0; n <= chunk.size(); n += 7) {
+      for (size_t i = 0; i < n; ++i) chunk[i] = uint8_t(i * 37 + n);
+      if (n >= 4) std::memcpy(chunk.data(), &n, 4);  // a size field that may lie
+      process->RestoreChunk(kKxTm, std::vector<uint8_t>(chunk.begin(), chunk.begin() + long(n)));
+      bool equal = false;
+      process->CompareChunk(std::vector<uint8_t>(chunk.begin(), chunk.begin() + long(n)), &equal);
+    }
+    // Every value the plug-in holds is still a number.
+    const std::vector<uint8_t> after = Chunk();
+    ASSERT_EQ(after.size(), 144u);
+    for (int i = 0; i < 11; ++i) EXPECT_TRUE(std::isfinite(ValueAt(after, 56 + 8 * i))) << "parameter " << i;
+    // Audio calls: sidechain and bypass flip between calls, the host hands
+    // no, one or too many frames, and sometimes no buffers.
+    std::vector<std::vector<float>> in(6, Sine(kFrames * 2, 0.5, 0.03)), out(6, std::vector<float>(kFrames * 2));
+    std::vector<const float*> inPointers;
+    std::vector<float*> outPointers;
+    for (auto& c : in) inPointers.push_back(c.data());
+    for (auto& c : out) outPointers.push_back(c.data());
+    const std::vector<float> key = Sine(kFrames * 2, 0.9, 0.01);
+    int call = 0;
+    for (int32_t frames : {0, 1, kFrames, kFrames * 2, -1, INT32_MIN, 7}) {
+      ++call;
+      process->ConnectSidechain(call % 2 == 0);
+      process->SetBypass(call % 3 == 0);
+      EXPECT_EQ(process->Render(inPointers.data(), process->NumInputs(), key.data(), outPointers.data(),
+                                process->NumOutputs(), frames),
+                kNoErr)
+          << frames;
+      EXPECT_EQ(process->Render(nullptr, 0, nullptr, nullptr, 0, frames), kNoErr) << frames;
+      for (int32_t c = 0; c < process->NumOutputs(); ++c)
+        for (float v : out[size_t(c)]) ASSERT_TRUE(std::isfinite(v)) << frames;
+    }
+    // Still the plug-in it was: a fresh chunk of 144 bytes round-trips.
+    process->SetBypass(false);
+    const std::vector<uint8_t> saved = Chunk();
+    ASSERT_EQ(saved.size(), 144u);
+    ASSERT_EQ(process->RestoreChunk(kKxTm, saved), kNoErr);
+    bool equal = false;
+    ASSERT_EQ(process->CompareChunk(saved, &equal), kNoErr);
+    EXPECT_TRUE(equal);
   }
 }
 

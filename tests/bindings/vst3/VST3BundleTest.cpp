@@ -12,6 +12,7 @@
 #include <random>
 #include <string>
 
+#include "BundleSuite.h"
 #include "OfflineRenderer.h"
 #include "Vst3Module.h"
 #include "Vst3Plugin.h"
@@ -35,17 +36,8 @@ constexpr ParamID kPrst = 0x70727374;
 constexpr ParamID kBpas = 0x62706173;
 constexpr unsigned kInstanceSeed = 1234;
 
-class Bundle : public ::testing::Test {
+class Bundle : public BundleSuite {
  protected:
-  static void SetUpTestSuite() {
-    std::string error;
-    sModule = Vst3Module::load(KT_BUNDLE, &error).release();
-    ASSERT_NE(sModule, nullptr) << error;
-  }
-  static void TearDownTestSuite() {
-    delete sModule;
-    sModule = nullptr;
-  }
   void SetUp() override {
     ASSERT_NE(sModule, nullptr);
     std::string error;
@@ -81,11 +73,8 @@ class Bundle : public ::testing::Test {
     return result;
   }
 
-  static Vst3Module* sModule;
   std::unique_ptr<Vst3Plugin> plugin;
 };
-
-Vst3Module* Bundle::sModule = nullptr;
 
 std::vector<uint8> LE(double v) {
   std::vector<uint8> b(8);

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "tests/fixtures/process/RunProgram.h"
+#include "tests/fixtures/process/RunTempDir.h"
 #include "tools/wav/WavFile.h"
 
 namespace {
@@ -62,7 +63,7 @@ double DeepestGainReductionDb(const std::vector<double>& out, const WavFile& in,
 
 TEST(VST3RenderMatchesLinux, EveryModelWithAndWithoutTheAnalogueStage) {
   const std::string refs = KT_LINUX_RENDERS;
-  const std::string out = ::testing::TempDir() + "kt_windows_render";
+  const std::string out = kt_test::RunTempDir() + "kt_windows_render";
   WavFile stereoIn;
   std::string error;
   ASSERT_TRUE(stereoIn.Load(refs + "/demo-stereo.wav", &error)) << error;

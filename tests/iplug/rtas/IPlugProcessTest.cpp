@@ -89,10 +89,12 @@ TEST_F(IPlugProcessTest, TwelveControlsBypassFirstThenTheParameters) {
 }
 
 TEST_F(IPlugProcessTest, EffectInitSetsRateBlockAndChannelsThenResetsOnce) {
-  PI_Process* p = Insert(k2to2, 300, 44100);
+  // Not the framework's default rate of 44.1 kHz: the host's rate must be
+  // the one in force.
+  PI_Process* p = Insert(k2to2, 300, 96000);
   StandInPlug& plug = Plug(p);
   EXPECT_EQ(plug.mResets, 1);
-  EXPECT_EQ(plug.mResetSampleRate, 44100.0);
+  EXPECT_EQ(plug.mResetSampleRate, 96000.0);
   EXPECT_EQ(plug.GetBlockSize(), 300);
   // Mono main input, stereo outputs, sidechain not connected.
   const bool inputs[] = {true, false, false, false};

@@ -133,6 +133,14 @@ TEST_F(IPlugVST3Test, ListParametersShowTheirTextsNumbersTheirPrecision) {
   EXPECT_DOUBLE_EQ(n, 0.5);
   toString128(s, "loud");
   EXPECT_EQ(host->getParamValueByString(2, s, &n), kResultFalse);
+
+  // A parameter shown negated reads its text back negated: "45.0" is the
+  // plain -45 again.
+  host->GetParam(2)->NegateDisplay();
+  EXPECT_EQ(ValueText(2, 0.5), "45.0");
+  toString128(s, "45.0");
+  EXPECT_EQ(host->getParamValueByString(2, s, &n), kResultOk);
+  EXPECT_DOUBLE_EQ(n, 0.5);
 }
 
 TEST_F(IPlugVST3Test, PlainAndNormalisedValuesAreThePlugInsOwnBothWays) {
@@ -296,6 +304,32 @@ TEST_F(IPlugVST3Test, BusArrangements) {
   BusInfo info{};
   ASSERT_EQ(host->getBusInfo(kAudio, kInput, 0, &info), kResultOk);
   EXPECT_EQ(info.flags, static_cast<uint32>(BusInfo::kDefaultActive));
+  // Every plug-in channel reads as disconnected until the next processing
+  // call connects what the new buses deliver.
+  ASSERT_EQ(host.Setup(kSample32), kResultOk);
+  ASSERT_EQ(host->activateBus(kAudio, kInput, 0, 1), kResultOk);
+  ASSERT_EQ(host->activateBus(kAudio, kOutput, 0, 1), kResultOk);
+  HostBlock<float> block(16);
+  ASSERT_EQ(host.Process(block), kResultOk);
+  ASSERT_TRUE(host->IsInChannelConnected(0) && host->IsOutChannelConnected(0));
+  ASSERT_EQ(host->setBusArrangements(ins, 2, outs, 1), kResultOk);
+  for (int c = 0; c < 4; ++c) EXPECT_FALSE(host->IsInChannelConnected(c)) << c;
+  for (int c = 0; c < 2; ++c) EXPECT_FALSE(host->IsOutChannelConnected(c)) << c;
+  // The configurations "3-1" and "4-2" take three and four main channels:
+  // the replacement bus carries the layout of that many channels, not the
+  // host's spelling of it.
+  const struct {
+    SpeakerArrangement asked, out, expected;
+  } wide[] = {{0x7, 0x80000, 0x103}, {0x33, 0x3, 0xF00000}};
+  for (const auto& w : wide) {
+    Host<VST3TestPlug> h(new VST3TestPlug);
+    ASSERT_EQ(h.Initialize(), kResultOk);
+    SpeakerArrangement wideIns[] = {w.asked, 0x3}, wideOuts[] = {w.out};
+    ASSERT_EQ(h->setBusArrangements(wideIns, 2, wideOuts, 1), kResultOk);
+    SpeakerArrangement got = 0;
+    ASSERT_EQ(h->getBusArrangement(kInput, 0, &got), kResultOk);
+    EXPECT_EQ(got, w.expected);
+  }
   EXPECT_EQ(host->setBusArrangements(nullptr, 2, outs, 1), kInvalidArgument);
   EXPECT_EQ(host->setBusArrangements(ins, -1, outs, 1), kInvalidArgument);
 }
@@ -371,6 +405,17 @@ TEST_F(IPlugVST3Test, SetupProcessingTakesRateAndBlockAndResets) {
   EXPECT_EQ(host->mResets, resets + 1);
   EXPECT_EQ(host->GetSampleRate(), 44100.5);
   EXPECT_EQ(host->GetBlockSize(), 333);
+  // The accepted rates run from 1 Hz to 10 MHz, both ends included.
+  const struct {
+    double rate;
+    tresult result;
+  } edges[] = {{0.999, kInvalidArgument}, {1.0, kResultOk}, {1e7, kResultOk}, {1.0000001e7, kInvalidArgument}};
+  double inForce = host->GetSampleRate();
+  for (const auto& e : edges) {
+    EXPECT_EQ(host.Setup(kSample32, 64, e.rate), e.result) << e.rate;
+    if (e.result == kResultOk) inForce = e.rate;
+    EXPECT_EQ(host->GetSampleRate(), inForce) << e.rate;
+  }
 }
 
 TEST_F(IPlugVST3Test, LastPointOfAQueueWinsBeforeTheAudio) {
@@ -447,6 +492,16 @@ TEST_F(IPlugVST3Test, SidechainReachesThePlugInOnlyWhileItsBusIsActive) {
     EXPECT_EQ(host->mLastSideChain[0], s.expected) << s.active;
     EXPECT_EQ(host->mLastSideChain[1], s.expected) << s.active;
   }
+  // A mono sidechain bus feeds input 2 only, even when the host hands more
+  // channels on it than the bus has: input 3 reads silence.
+  SpeakerArrangement ins[] = {0x3, 0x80000}, outs[] = {0x3};
+  ASSERT_EQ(host->setBusArrangements(ins, 2, outs, 1), kResultOk);
+  host.ActivateBuses(true);
+  HostBlock<double> block(32);
+  block.FillSideChain(0.75, 0.5);
+  ASSERT_EQ(host.Process(block), kResultOk);
+  EXPECT_EQ(host->mLastSideChain[0], 0.75);
+  EXPECT_EQ(host->mLastSideChain[1], 0.0);
 }
 
 TEST_F(IPlugVST3Test, ZeroFramesOnlyApplyParameterChangesFramesWithoutBuffersRunOnSilence) {
@@ -666,6 +721,17 @@ TEST_F(IPlugVST3Test, SetStateRestoresValuesAndBypassUntilTheNextSetup) {
   EXPECT_EQ(host.GetState(), bytes);
   ASSERT_EQ(host.Setup(kSample64), kResultOk);
   EXPECT_FALSE(host->IsBypassed());
+  // Any word but 0 bypasses.
+  const struct {
+    std::vector<uint8> word;
+    bool bypassed;
+  } words[] = {{{2, 0, 0, 0}, true}, {{0xFF, 0xFF, 0xFF, 0xFF}, true}, {{0, 0, 0, 0x80}, true}, {{0, 0, 0, 0}, false}};
+  for (const auto& w : words) {
+    std::vector<uint8> state = DefaultBlock();
+    state.insert(state.end(), w.word.begin(), w.word.end());
+    ASSERT_EQ(host.SetState(state), kResultOk);
+    EXPECT_EQ(host->IsBypassed(), w.bypassed) << int(w.word[0]) << " " << int(w.word[3]);
+  }
 }
 
 TEST_F(IPlugVST3Test, TheEditorShowsWhatTheHostSetsByEveryRoad) {
@@ -721,6 +787,15 @@ TEST_F(IPlugVST3Test, SetStateWithoutTheBypassWordRestoresValuesAndAnswersFalse)
   EXPECT_EQ(host.SetState(bytes), kResultFalse);
   EXPECT_EQ(host->GetParam(kInputGain)->Value(), 7.0);
   EXPECT_TRUE(host->IsBypassed());  // unchanged
+
+  // One to three bytes of the word are no word: the bypass stays as it was
+  // (a part of a word would read 00 00 as "off" and 01 as "on").
+  for (const std::vector<uint8>& part : {std::vector<uint8>{0}, std::vector<uint8>{0, 0}, std::vector<uint8>{0, 0, 0}}) {
+    std::vector<uint8> state = bytes;
+    state.insert(state.end(), part.begin(), part.end());
+    EXPECT_EQ(host.SetState(state), kResultFalse) << part.size();
+    EXPECT_TRUE(host->IsBypassed()) << part.size();
+  }
 
   // Cut after 20 bytes: the bytes the stream lacks are the current state's,
   // so whatever it does not hold whole keeps its value.

@@ -10,6 +10,7 @@
 
 #include "FileBytes.h"
 #include "tests/fixtures/process/RunProgram.h"
+#include "tests/fixtures/process/RunTempDir.h"
 #include "tools/wav/WavFile.h"
 
 namespace kt {
@@ -18,7 +19,7 @@ namespace {
 
 std::string tempPath(const std::string& name)
 {
-  return ::testing::TempDir() + "vst3host_cli_" + name;
+  return kt_test::RunTempDir() + "vst3host_cli_" + name;
 }
 
 int run(const std::string& args)
