@@ -104,7 +104,9 @@ TEST_F(GRMeter, TheMarkerStandsAtTheDeepestReadingOfTheWindow) {
     double value;
     int windowsX, macX;
   };
-  const Case cases[] = {{0.5, 139, 140}, {std::pow(10.0, -1.01 / 20), 189, 190}, {0.01, 0, 0}, {0.05, 0, 0}};
+  // -6.55 dB: the Mac build truncates to 6 dB (rounding would give 7).
+  const Case cases[] = {{0.5, 139, 140},  {std::pow(10.0, -6.55 / 20), 134, 140}, {std::pow(10.0, -1.01 / 20), 189, 190},
+                        {0.01, 0, 0}, {0.05, 0, 0}};
   for (const Case& c : cases) {
     IGainReductionMeter fresh(&plug, kL, kT, 195, 12, 20);
     Frame(fresh, c.value);

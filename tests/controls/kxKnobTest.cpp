@@ -71,6 +71,10 @@ TEST_F(KnobFixture, ChildrenTakeTheTwoIndicesBeforeTheCompositeAndTheirPlaces) {
   EXPECT_EQ(text.mSize, 12);
   EXPECT_EQ(text.mColor, IColor(255, 170, 170, 170));
   EXPECT_EQ(text.mAlign, IText::kAlignCenter);
+  // The value, a blank and the unit label.
+  char caption[64];
+  knob->GetCaption()->GetCaption(caption, sizeof caption);
+  EXPECT_STREQ(caption, "0.0 dB");
 
   // move: the composite at once, the children on the next repaint.
   knob->move(100, 20);

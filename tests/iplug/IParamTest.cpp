@@ -99,8 +99,10 @@ TEST(IParam, NormalisationFollowsTheShape) {
 }
 
 TEST(IParam, SetNormalizedRoundsOnlyIntegerKindsAndStaysInRange) {
-  IParam dbl, integer, enumeration, boolean;
+  IParam dbl, integer, enumeration, boolean, odd;
   dbl.InitDouble("d", 1, 1, 20, 1);
+  // 0.3 + (0.9 - 0.3) lies one unit above 0.9 in double precision.
+  odd.InitDouble("o", 0.3, 0.3, 0.9, 0.1);
   integer.InitInt("i", 0, 0, 10);
   enumeration.InitEnum("e", 0, 3);
   boolean.InitBool("b", false);
@@ -121,6 +123,7 @@ TEST(IParam, SetNormalizedRoundsOnlyIntegerKindsAndStaysInRange) {
       {&dbl, 1.5, 20.0},           // a host's normalised value beyond 1 ends at the maximum
       {&dbl, -0.5, 1.0},           // and below 0 at the minimum
       {&integer, kInf, 10.0},
+      {&odd, 1.0, 0.9},            // capped at the maximum
   };
   for (const Case& c : cases) {
     c.p->SetNormalized(c.normalized);

@@ -219,7 +219,8 @@ TEST(IPlugBaseState, CompareStateToWithinSinglePrecision) {
     double storedRatio;
     bool equal;
   };
-  const Case cases[] = {{1.0, true}, {1.000001, true}, {0.999999, true}, {1.001, false}, {kNaN, false}};
+  const Case cases[] = {{1.0, true},    {1.000001, true}, {0.999999, true}, {1.000009, true},
+                        {1.00005, false}, {1.001, false},   {kNaN, false}};
   for (const Case& c : cases) {
     std::vector<double> stored = kDefaults;
     stored[kRatio] = c.storedRatio;

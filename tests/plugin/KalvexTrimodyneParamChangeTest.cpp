@@ -44,6 +44,15 @@ TEST_F(ParamChange, ThresholdFollowsTheKnobPositionNotTheDecibelsShown) {
   const double vca = plug.VCA().threshold;
   EXPECT_EQ(vca, static_cast<double>(static_cast<float>(vca)));
   EXPECT_NEAR(20.0 * std::log10(vca), -60.0 * (1.0 - n), 1e-5);
+
+  // The exponent is rounded to single precision before the power: near the
+  // bottom of the range that moves the single-precision result.
+  for (const double dB : {-59.9, -59.8, -59.4}) {
+    plug.Change(kThreshold, dB);
+    const float tf = static_cast<float>(1.0 - plug.Normalized(kThreshold));
+    const float exponent = static_cast<float>(tf * -3.0);
+    EXPECT_EQ(plug.VCA().threshold, static_cast<double>(static_cast<float>(std::pow(10.0, double{exponent})))) << dB;
+  }
 }
 
 TEST_F(ParamChange, RatioAsPositionForFETAndAsRatioForVCA) {
@@ -141,6 +150,14 @@ TEST(ModelChange, FirstChangeAfterConstructionCarriesPositionsFromShapeTwo) {
   fresh.Change(kModelType, kModelVCA);
   EXPECT_EQ(fresh.Value(kAttack), 1.0);
   EXPECT_EQ(fresh.Value(kRelease), 100.0);
+
+  // To FET: the same range under shape 1, so the middle position moves the
+  // time from 0.215 ms to 0.41 ms.
+  PlugProbe toFET;
+  toFET.GetParam(kAttack)->SetNormalized(0.5);
+  toFET.Change(kModelType, kModelFET);
+  EXPECT_DOUBLE_EQ(toFET.Value(kAttack), 0.41);
+  ExpectRange(*toFET.GetParam(kAttack), kFETAttack);
 }
 
 TEST(ModelChange, VCAToFETAndBackKeepsTheKnobPosition) {

@@ -284,25 +284,46 @@ TEST_F(PlainPath, GainsAreExponentialsOfTheirDecibels) {
   // core's and the VCA model's) remain, on either channel.
   plug.Change(kInputGain, 0.0);
   plug.Change(kOutputGain, 0.0);
-  Block b(2);
-  b.in[0] = {0.0, 0.5};
-  b.in[1] = {0.5, 0.0};
+  // The third frame is the odd one after the pairs.
+  Block b(3);
+  b.in[0] = {0.0, 0.5, 0.0};
+  b.in[1] = {0.5, 0.0, 0.0};
   b.Run(plug);
   EXPECT_EQ(b.out[0][0], 1e-24 + 1e-24);
   EXPECT_EQ(b.out[1][0], 0.5);
   EXPECT_EQ(b.out[0][1], 0.5);
   EXPECT_EQ(b.out[1][1], 1e-24 + 1e-24);
+  EXPECT_EQ(b.out[0][2], 1e-24 + 1e-24);
+  EXPECT_EQ(b.out[1][2], 1e-24 + 1e-24);
 }
 
 TEST_F(PlainPath, PeaksArePositiveAndIgnoreNaN) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
-  Block b(6);
-  b.in[0] = {-0.9, -0.2, -1.0, -0.5, -0.1, -0.3};  // only negative
-  b.in[1] = {0.2, nan, 0.7, nan, -0.8, 0.1};        // NaN never replaces
-  b.Run(plug);
-  EXPECT_EQ(plug.ControlValue(PlugProbe::kInL), 0.0);
-  EXPECT_EQ(plug.ControlValue(PlugProbe::kInR), 0.7);
-  EXPECT_EQ(plug.ControlValue(PlugProbe::kOutL), 0.0);
+  // VCA's passes over the block and FET's frame by frame; a NaN that comes
+  // after the peak on the same channel, and blocks of pairs and with an odd
+  // frame.
+  for (const int model : {kModelVCA, kModelFET}) {
+    for (const int n : {6, 7}) {
+      SCOPED_TRACE(::testing::Message() << "model " << model << ", " << n << " frames");
+      PlugProbe p;
+      p.GetParam(kModelType)->Set(model);
+      SetUpPlain(p);
+      Block b(n);
+      b.in[0] = {-0.9, -0.2, -1.0, -0.5, -0.1, -0.3, -0.4};  // only negative
+      b.in[1] = {0.2, 0.7, nan, 0.1, -0.8, nan, nan};        // NaN never replaces
+      b.in[0].resize(static_cast<size_t>(n));
+      b.in[1].resize(static_cast<size_t>(n));
+      b.Run(p);
+      EXPECT_EQ(p.ControlValue(PlugProbe::kInL), 0.0);
+      EXPECT_EQ(p.ControlValue(PlugProbe::kInR), 0.7);
+      EXPECT_EQ(p.ControlValue(PlugProbe::kOutL), 0.0);
+      // Silence reads 0: the core's offset comes after the input reading.
+      Block silence(n);
+      silence.Run(p);
+      EXPECT_EQ(p.ControlValue(PlugProbe::kInL), 0.0);
+      EXPECT_EQ(p.ControlValue(PlugProbe::kInR), 0.0);
+    }
+  }
 
   PlugProbe square;
   SetUpPlain(square);

@@ -193,7 +193,7 @@ TEST(SavedState, BlocksWrittenUnderTheReadersRangesComeBackExactly) {
   const struct {
     Situation history;
     double attack, release;
-  } cases[] = {{kInVCA, 15.5, 1000}, {kInFET, 0.77, 61.3}, {kOptoAfterVCA, 27.3, 3333.3}};
+  } cases[] = {{kInVCA, 15.5, 1000}, {kInVCA, 1.0, 100.0}, {kInFET, 0.77, 61.3}, {kOptoAfterVCA, 27.3, 3333.3}};
   for (const auto& c : cases) {
     SCOPED_TRACE(NameOf(c.history));
     PlugProbe writer, reader;
@@ -369,6 +369,18 @@ TEST_F(Restore, ValueThatIsNotANumberLeavesItsParameter) {
     expected[static_cast<size_t>(idx)] = before[static_cast<size_t>(idx)];
     EXPECT_EQ(Values(plug), expected);
   }
+  // Nor does an "Attack" that is not a number tell which ranges the block
+  // was written under: a reader in the VCA ranges keeps them.
+  PlugProbe vca;
+  Bring(vca, kInVCA);
+  vca.Change(kAttack, 15.5);
+  std::vector<double> v = Values(vca);
+  v[kAttack] = nan;
+  v[kRelease] = 2000;
+  ByteChunk chunk = BlockOf(v);
+  vca.UnserializeState(&chunk, 0);
+  EXPECT_EQ(vca.Value(kAttack), 15.5);
+  EXPECT_EQ(vca.Value(kRelease), 2000.0);
 }
 
 TEST(SavedState, HostileBlocksLeaveEveryParameterInRange) {
