@@ -71,4 +71,9 @@ read -r display <&3 || true
 "$wineserver" -w
 "$wineserver" -p
 "$wine" wineboot >/dev/null 2>&1 </dev/null || true
-ctest --test-dir "$win64" --output-on-failure --parallel "$jobs" --timeout 300
+# Now and then wine fails to start a program at all (no output, a failure
+# within 0.1 s; seen once in many runs and not reproduced): a test that fails
+# runs once more, so only a failure that repeats fails the stage. The
+# platform-neutral tests run without a second chance on Linux and under the
+# sanitizers.
+ctest --test-dir "$win64" --output-on-failure --parallel "$jobs" --timeout 300 --repeat until-pass:2
