@@ -10,6 +10,7 @@
 
 #include "iplug/graphics/IGraphics.h"
 #include "lice/LICE_IBitmap.h"
+#include "lice/win32/lice_dib.h"
 #include "lice/win32/lice_utf16.h"
 
 namespace {
@@ -60,13 +61,7 @@ void Blit(HDC dc, const LICE_IBitmap* pSurface, IRECT area) {
   // Our pixels are 0xAARRGGBB words: a 32-bit DIB's B, G, R and an unused
   // byte. The DIB is the area's rows alone, top-down, so no origin is in
   // doubt.
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof info.bmiHeader;
-  info.bmiHeader.biWidth = pSurface->getRowSpan();
-  info.bmiHeader.biHeight = -area.H();
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
+  const BITMAPINFO info = LICE_TopDownDibInfo(pSurface->getRowSpan(), area.H());
   const LICE_pixel* rows = pSurface->getBits() + static_cast<size_t>(area.T) * pSurface->getRowSpan();
   SetDIBitsToDevice(dc, area.L, area.T, static_cast<DWORD>(area.W()), static_cast<DWORD>(area.H()), area.L, 0, 0,
                     static_cast<UINT>(area.H()), rows, &info, DIB_RGB_COLORS);

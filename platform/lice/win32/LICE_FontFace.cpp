@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "lice/LICE_Font.h"
+#include "lice/win32/lice_dib.h"
 #include "lice/win32/lice_utf16.h"
 
 namespace {
@@ -102,13 +103,7 @@ private:
     if (mBitmap && width <= mWidth && height <= mHeight) return true;
     width = std::max(width, mWidth);
     height = std::max(height, mHeight);
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
+    const BITMAPINFO info = LICE_TopDownDibInfo(width, height);
     void* bits = nullptr;
     HBITMAP bitmap = CreateDIBSection(mDC, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
     if (!bitmap || !bits) return false;

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include "lice/win32/lice_dib.h"
+
 std::unique_ptr<LICE_MemBitmap> LICE_CopyWindowPixels(void* window)
 {
   const HWND hwnd = static_cast<HWND>(window);
@@ -11,13 +13,7 @@ std::unique_ptr<LICE_MemBitmap> LICE_CopyWindowPixels(void* window)
   HDC screen = GetDC(hwnd);
   if (!screen) return nullptr;
   HDC memory = CreateCompatibleDC(screen);
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof info.bmiHeader;
-  info.bmiHeader.biWidth = w;
-  info.bmiHeader.biHeight = -h;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
+  const BITMAPINFO info = LICE_TopDownDibInfo(w, h);
   void* bits = nullptr;
   HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
   std::unique_ptr<LICE_MemBitmap> pixels;
