@@ -8,13 +8,14 @@
 #                   Windows builds take -DKT_WERROR=ON from here too)
 #   KT_CTEST_ARGS   extra ctest arguments for the Linux tests, e.g. -L threads
 #   KT_WINDOWS=0    leaves the Windows stage out (quick local runs only)
+#   KT_JOBS         parallel build and test jobs (default: the number of cores)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/deps.sh test
 
 build="${KT_BUILD_DIR:-build/test}"
-jobs="$(nproc)"
+jobs="${KT_JOBS:-$(nproc)}"
 # shellcheck disable=SC2086
 cmake -S . -B "$build" -G Ninja ${KT_CMAKE_ARGS:-}
 cmake --build "$build" --parallel "$jobs"
