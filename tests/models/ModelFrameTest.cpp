@@ -516,6 +516,10 @@ TYPED_TEST(ModelFrame, NonFiniteBurstLeavesNoTrace) {
       twinGr = std::min(twinGr, twin->gainReduction);
     }
     EXPECT_TRUE(allFinite(a)) << describe(c);
+    // Only what the burst made non-finite is silenced: every frame before
+    // it, those of its own block included, is the twin's.
+    const size_t beforeBurst = 2 * static_cast<size_t>(end - c.frames);
+    EXPECT_EQ(0, std::memcmp(a.data(), b.data(), beforeBurst * sizeof(double))) << describe(c);
     // The next block sounds (nothing was left behind to silence it), and
     // the gain computer resumes where it was: started again from silence,
     // it would let the next 50 ms through up to 15 dB louder.

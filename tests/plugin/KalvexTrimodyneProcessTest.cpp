@@ -1,10 +1,13 @@
 // Block processing: the chain around the chosen model, the stereo test and
-// the sidechain pair it chooses, the meter readings, and blocks of any length.
+// the sidechain pair it chooses, the meter readings, blocks of any length,
+// and a block with a non-finite sample.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <random>
@@ -27,16 +30,23 @@ struct Block {
     for (auto& channel : in)
       for (double& x : channel) x = d(random);
   }
-  void Run(KalvexTrimodyne& plug, bool inPlace = false) {
-    double* ins[4] = {in[0].data(), in[1].data(), in[2].data(), in[3].data()};
-    double* outs[2] = {out[0].data(), out[1].data()};
+  void Run(KalvexTrimodyne& plug, bool inPlace = false) { RunInBlocks(plug, n, inPlace); }
+  // The same as host blocks of `length` frames, the last one shorter where
+  // the frames run out; an empty block is still one call.
+  void RunInBlocks(KalvexTrimodyne& plug, int length, bool inPlace) {
     if (inPlace) {
       out[0] = in[0];
       out[1] = in[1];
-      ins[0] = outs[0];
-      ins[1] = outs[1];
     }
-    plug.ProcessDoubleReplacing(ins, outs, n);
+    int at = 0;
+    do {
+      const int frames = std::min(length, n - at);
+      double* outs[2] = {out[0].data() + at, out[1].data() + at};
+      double* ins[4] = {inPlace ? outs[0] : in[0].data() + at, inPlace ? outs[1] : in[1].data() + at,
+                        in[2].data() + at, in[3].data() + at};
+      plug.ProcessDoubleReplacing(ins, outs, frames);
+      at += frames;
+    } while (at < n);
   }
   int n;
   std::vector<std::vector<double>> in, out;
@@ -114,10 +124,11 @@ void CompareWithReference(PlugProbe& plug, const Model& model, bool inPlace) {
   const double inGain = plug.GetParam(kInputGain)->DBToAmp();
   const double outGain = plug.GetParam(kOutputGain)->DBToAmp();
   std::mt19937 random(11);
-  // Short, empty, the core's piece size and either side of it, mono, and
-  // several pieces long.
-  const int lengths[] = {64, 1, 0, 1023, 1024, 1025, 700, 6000, 9000, 333};
-  for (int block = 0; block < 10; ++block) {
+  // Short, empty, the core's piece size and either side of it, mono,
+  // several pieces long, and every remainder of the core's passes, which
+  // take frames four and two at a time.
+  const int lengths[] = {64, 1, 0, 1023, 1024, 1025, 700, 6000, 9000, 333, 2, 3, 5, 6, 7, 513, 514, 515};
+  for (int block = 0; block < static_cast<int>(std::size(lengths)); ++block) {
     SCOPED_TRACE(::testing::Message() << "block " << block << " of " << lengths[block] << " frames");
     Block b(lengths[block]);
     b.Noise(random, 0.4);
@@ -182,8 +193,8 @@ TEST_P(Chain, FloatSamplesGiveTheDoublePathRoundedOnce) {
   narrow.FET() = wide.FET();
   narrow.Opto() = wide.Opto();
   std::mt19937 random(17);
-  const int lengths[] = {64, 1, 0, 1025, 700, 3000, 333};
-  for (int block = 0; block < 7; ++block) {
+  const int lengths[] = {64, 1, 0, 1025, 700, 3000, 333, 2, 3, 6, 7, 514, 515};
+  for (int block = 0; block < static_cast<int>(std::size(lengths)); ++block) {
     SCOPED_TRACE(::testing::Message() << "block " << block);
     const size_t n = static_cast<size_t>(lengths[block]);
     Block b(lengths[block]);
@@ -242,6 +253,138 @@ INSTANTIATE_TEST_SUITE_P(
                       ChainCase{"OptoOversampledSidechainInPlace", kModelOpto, 1, 0, 1, -45, 1, true},
                       ChainCase{"OptoDefaultsSidechain", kModelOpto, 1, 1, 1, -40, 1, false}),
     [](const ::testing::TestParamInfo<ChainCase>& info) { return std::string(info.param.name); });
+
+// ---- Each way through the core: host blocks of any length, a bad sample ----
+
+// One case per way a block takes: VCA at the host rate runs the core's
+// passes over the work block around its own loop (the sidechain pair read
+// into a block of its own, the analogue stage in the work block); FET and
+// OPTO run one loop frame by frame on the host's channels, after the
+// analogue stage has had the block; oversampled, every model runs frame by
+// frame at the raised rate.
+struct PathCase {
+  const char* name;
+  int model;
+  double oversampling, analogue, external;
+  bool inPlace;
+};
+
+void PrintTo(const PathCase& c, std::ostream* os) { *os << c.name; }
+
+class Paths : public ::testing::TestWithParam<PathCase> {
+ protected:
+  // Compressing the test signals clearly, the detector high-pass on.
+  static std::unique_ptr<PlugProbe> Make(const PathCase& c) {
+    auto p = std::make_unique<PlugProbe>();
+    p->AttachStandInEditor();
+    p->GetParam(kModelType)->Set(c.model);
+    p->GetParam(kOversampling)->Set(c.oversampling);
+    p->GetParam(kAnalogEmulation)->Set(c.analogue);
+    p->GetParam(kExternalSidechain)->Set(c.external);
+    p->GetParam(kThreshold)->Set(-35.0);
+    p->GetParam(kRatio)->Set(8.0);
+    p->GetParam(kInputGain)->Set(3.0);
+    p->GetParam(kOutputGain)->Set(-2.5);
+    p->GetParam(kSidechainFilter)->Set(140.0);
+    p->SetUpLikeHost();
+    return p;
+  }
+  // The analogue stages draw their parts when set up: a twin takes the
+  // other's models.
+  static std::unique_ptr<PlugProbe> Twin(const PathCase& c, PlugProbe& of) {
+    auto p = Make(c);
+    p->VCA() = of.VCA();
+    p->FET() = of.FET();
+    p->Opto() = of.Opto();
+    return p;
+  }
+  // Noise whose level steps every 600 frames, so that the gain computer
+  // attacks and releases.
+  static Block Program(int n, unsigned seed) {
+    std::mt19937 random(seed);
+    Block b(n);
+    b.Noise(random, 0.5);
+    for (auto& channel : b.in)
+      for (size_t i = 0; i < channel.size(); ++i) channel[i] *= (i / 600) % 2 ? 0.1 : 1.0;
+    return b;
+  }
+};
+
+bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// The first frame at which the outputs differ in any bit, or -1.
+int FirstDifference(const Block& a, const Block& b) {
+  for (size_t i = 0; i < static_cast<size_t>(a.n); ++i) {
+    if (!SameBits(a.out[0][i], b.out[0][i]) || !SameBits(a.out[1][i], b.out[1][i])) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+TEST_P(Paths, BlocksOfEveryLengthEqualOneBlock) {
+  // In one block the core's pieces of 1024 frames and the last one of 528
+  // leave no frame over from its passes four at a time; the other runs
+  // leave every remainder, also in a second piece (1026).
+  const PathCase& c = GetParam();
+  auto pristine = Make(c);
+  const Block signal = Program(3600, 31);
+  Block one = signal;
+  auto whole = Twin(c, *pristine);
+  one.Run(*whole, c.inPlace);
+  ASSERT_LT(whole->ControlValue(PlugProbe::kGR), 0.8);  // the gain computer is at work
+  for (const int length : {1, 2, 3, 5, 6, 7, 513, 514, 515, 1026}) {
+    Block split = signal;
+    auto plug = Twin(c, *pristine);
+    split.RunInBlocks(*plug, length, c.inPlace);
+    EXPECT_EQ(FirstDifference(split, one), -1) << "first frame that differs, in blocks of " << length;
+  }
+}
+
+TEST_P(Paths, FramesBeforeANonFiniteSampleAreTheTwinsWithoutIt) {
+  // The bad sample sits in the second of the core's pieces of the block:
+  // every frame before it, in that piece and in the first, must be what a
+  // twin gives for the same frames without it; nothing after it leaves
+  // non-finite (the bad sample itself may, where it meets no state on its
+  // way out and so is not looked for).
+  const PathCase& c = GetParam();
+  struct Bad {
+    size_t input;
+    double value;
+  };
+  const Bad bads[] = {{0, std::numeric_limits<double>::quiet_NaN()}, {3, std::numeric_limits<double>::infinity()}};
+  const size_t at = 1300;
+  for (const Bad& bad : bads) {
+    if (bad.input >= 2 && !c.external) continue;  // a sidechain nobody reads
+    SCOPED_TRACE(::testing::Message() << "input " << bad.input << " " << bad.value);
+    auto hit = Make(c);
+    auto twin = Twin(c, *hit);
+    Block before = Program(700, 37), a = Program(1500, 41);
+    Block twinBefore = before, b = a;
+    a.in[bad.input][at] = bad.value;
+    before.Run(*hit, c.inPlace);
+    twinBefore.Run(*twin, c.inPlace);
+    a.Run(*hit, c.inPlace);
+    b.Run(*twin, c.inPlace);
+    ASSERT_LT(twin->ControlValue(PlugProbe::kGR), 0.8);
+    for (size_t ch = 0; ch < 2; ++ch) {
+      SCOPED_TRACE(::testing::Message() << "channel " << ch);
+      for (size_t i = 0; i < at; ++i) ASSERT_TRUE(SameBits(a.out[ch][i], b.out[ch][i])) << "frame " << i;
+      for (size_t i = at + 1; i < a.out[ch].size(); ++i) ASSERT_TRUE(std::isfinite(a.out[ch][i])) << "frame " << i;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Core, Paths,
+    ::testing::Values(PathCase{"VCAPlain", kModelVCA, 0, 0, 0, false},
+                      PathCase{"VCASidechainInPlace", kModelVCA, 0, 0, 1, true},
+                      PathCase{"VCAAnalogue", kModelVCA, 0, 1, 0, false},
+                      PathCase{"FETPlainInPlace", kModelFET, 0, 0, 0, true},
+                      PathCase{"OptoSidechain", kModelOpto, 0, 0, 1, false},
+                      PathCase{"FETAnalogueInPlace", kModelFET, 0, 1, 0, true},
+                      PathCase{"VCAOversampled", kModelVCA, 1, 0, 0, false},
+                      PathCase{"FETOversampledSidechainInPlace", kModelFET, 1, 0, 1, true},
+                      PathCase{"OptoOversampledAnalogue", kModelOpto, 1, 1, 0, false}),
+    [](const ::testing::TestParamInfo<PathCase>& info) { return std::string(info.param.name); });
 
 // ---- Closed forms on the plain path: VCA at ratio 1 has a gain of exactly 1 ----
 
