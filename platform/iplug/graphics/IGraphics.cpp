@@ -229,6 +229,7 @@ void IGraphics::Draw(const IRECT& area) {
 }
 
 IRECT IGraphics::Tick() {
+  if (mPlug) mPlug->OnEditorTick();
   IRECT area;
   if (!IsDirty(&area)) return IRECT();
   Draw(area);

@@ -124,7 +124,8 @@ class IGraphics {
   // the area. A dirty control that now paints outside the area stays
   // flagged, so the next repaint covers the rest.
   void Draw(const IRECT& area);
-  // One tick of the frame-rate timer: repaints the dirty area and shows it
+  // One tick of the frame-rate timer: lets the plug-in's binding speak to
+  // the host (IPlugBase::OnEditorTick), repaints the dirty area and shows it
   // in the window when one is open. Returns the area repainted (empty when
   // nothing was dirty).
   IRECT Tick();

@@ -129,9 +129,8 @@ TEST_F(Bundle, ResultCodesAndClassIdentifierAsThisPlatformsHostsReadThem) {
             noInterface);
   EXPECT_EQ(obj, nullptr);
   EXPECT_EQ(sModule->factory3()->setHostContext(nullptr), notImplemented);
-  auto* stream = new MemoryStream();
-  EXPECT_EQ(plugin->component()->getState(stream), notImplemented);
-  stream->release();
+  TUID controllerClass = {};
+  EXPECT_EQ(plugin->component()->getControllerClassId(controllerClass), notImplemented);
 }
 
 TEST_F(Bundle, ThirteenParametersWithTheirFlagsTextsAndDefaults) {
@@ -195,10 +194,9 @@ TEST_F(Bundle, StateAfterInitialisationIsTheRestoredPresetAndAZeroBypassWord) {
   std::string error;
   ASSERT_TRUE(plugin->getControllerState(&state, &error)) << error;
   EXPECT_EQ(state, expected);
-  // The component has no state of its own.
-  auto* stream = new MemoryStream;
-  EXPECT_EQ(plugin->component()->getState(stream), kNotImplemented);
-  stream->release();
+  // The component writes the same stream.
+  ASSERT_TRUE(plugin->getComponentState(&state, &error)) << error;
+  EXPECT_EQ(state, expected);
 }
 
 TEST_F(Bundle, StateOfEightyEightBytesRestoresTheValuesAndAnswersFalse) {
