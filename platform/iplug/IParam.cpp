@@ -239,7 +239,7 @@ void IParam::GetDisplayForHost(char* buf, int bufSize, bool withDisplayText) con
 void IParam::GetDisplayForHost(double value, bool normalized, char* buf, int bufSize,
                                bool withDisplayText) const {
   const Numbers n = Load();
-  Display(n, normalized ? n.NonNormalized(value) : value, buf, bufSize, withDisplayText);
+  Display(n, normalized ? n.StoredValueOf(value, mType) : value, buf, bufSize, withDisplayText);
 }
 
 void IParam::Display(const Numbers& n, double plainValue, char* buf, int bufSize,

@@ -118,7 +118,9 @@ class IParam {
   // precision, or as the nearest whole number when the precision is 0.
   // Writes at most bufSize bytes, always terminated.
   void GetDisplayForHost(char* buf, int bufSize, bool withDisplayText = true) const;
-  // The same for a given value, plain or normalised.
+  // The same for a given plain value, or for the value that storing a
+  // normalised value (SetNormalized) would give: a list shows the text of
+  // the value it would then hold.
   void GetDisplayForHost(double value, bool normalized, char* buf, int bufSize,
                          bool withDisplayText = true) const;
 

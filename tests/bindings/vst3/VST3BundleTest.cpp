@@ -14,10 +14,12 @@
 
 #include "BundleSuite.h"
 #include "OfflineRenderer.h"
+#include "ParameterChanges.h"
 #include "Vst3Module.h"
 #include "Vst3Plugin.h"
 #include "plugin/KalvexTrimodyne.h"
 #include "plugin/MakePlug.h"
+#include "tests/fixtures/vst3/HostBlock.h"
 #include "tools/loader/ModuleLoader.h"
 #include "tools/testsignal/TestSignal.h"
 #include "vst3/MemoryStream.h"
@@ -65,6 +67,35 @@ class Bundle : public BundleSuite {
     const tresult result = controller()->setState(stream);
     stream->release();
     return result;
+  }
+  // Set up and started, as a host is before its first block.
+  void Start(double rate = 48000, int32 maxBlock = 64) {
+    std::string error;
+    ASSERT_TRUE(plugin->setupProcessing(rate, maxBlock, kSample32, kRealtime, &error)) << error;
+    plugin->component()->activateBus(kAudio, kInput, 0, 1);
+    plugin->component()->activateBus(kAudio, kOutput, 0, 1);
+    ASSERT_TRUE(plugin->start(&error)) << error;
+  }
+  // One processing call over the block's buffers, the changes at frame 0.
+  template <class T>
+  void Process(vst3test::HostBlock<T>& block, const std::vector<std::pair<ParamID, double>>& changes = {}) {
+    kt::vst3host::ParameterChanges queues;
+    for (const auto& c : changes) {
+      int32 index = 0;
+      ASSERT_EQ(queues.queueFor(c.first)->addPoint(0, c.second, &index), kResultOk);
+    }
+    ProcessData& data = block.Data(false);
+    data.inputParameterChanges = &queues;
+    ASSERT_EQ(plugin->processor()->process(&data), kResultOk);
+  }
+  // The plain value of a plug-in parameter as the plug-in saves it.
+  double SavedValue(ParamID id) {
+    std::vector<uint8> state;
+    std::string error;
+    EXPECT_TRUE(plugin->getControllerState(&state, &error)) << error;
+    double v = 0;
+    std::memcpy(&v, &state.at(8 * id), 8);
+    return v;
   }
   RenderResult Render(const WavFile& in, const WavFile* sidechain, RenderOptions options) {
     RenderResult result;
@@ -184,6 +215,30 @@ TEST_F(Bundle, ThirteenParametersWithTheirFlagsTextsAndDefaults) {
   for (const auto& l : lists) {
     ASSERT_EQ(controller()->getParamStringByValue(l.id, l.n, s), kResultOk);
     EXPECT_EQ(toUtf8(s, 128), l.text);
+  }
+}
+
+// The text a host shows for a list's normalised value is the text of the
+// value the plug-in runs once the host has sent it: the saved state tells
+// which that is ("Oversampling" and "Analog Emulation" count as on from 0.5,
+// "External Sidechain" for anything but 0).
+TEST_F(Bundle, ListTextsAreTheTextsOfTheValuesThatRun) {
+  Start();
+  const char* const models[] = {"VCA", "FET", "OPTO"};
+  const auto runs = [&](ParamID id, double held) -> std::string {
+    if (id == kModelType) return models[static_cast<int>(held)];
+    const bool on = id == kExternalSidechain ? held != 0.0 : held >= 0.5;
+    return on ? "on" : "off";
+  };
+  vst3test::HostBlock<float> noFrames(0);
+  for (ParamID id : {kModelType, kOversampling, kAnalogEmulation, kExternalSidechain}) {
+    for (int step = 0; step <= 100; ++step) {
+      const double n = step / 100.0;
+      TChar shown[128] = {};
+      ASSERT_EQ(controller()->getParamStringByValue(id, n, shown), kResultOk);
+      Process(noFrames, {{id, n}});
+      EXPECT_EQ(toUtf8(shown, 128), runs(id, SavedValue(id))) << "parameter " << id << " at " << n;
+    }
   }
 }
 
