@@ -9,6 +9,7 @@
 #include <string>
 
 #include "IPlugVST3View.h"
+#include "iplug/IFlushDenormals.h"
 #include "iplug/graphics/IGraphics.h"
 #include "vst3/RangeParameter.h"
 #include "vst3/StringListParameter.h"
@@ -224,6 +225,7 @@ uint32 PLUGIN_API IPlugVST3::getLatencySamples() { return static_cast<uint32>(st
 
 tresult PLUGIN_API IPlugVST3::process(ProcessData* data) {
   if (!data) return kInvalidArgument;
+  const IFlushDenormals flushDenormals;
   WDL_MutexLock lock(&mMutex);
   if (data->processContext) mProcessContext = *data->processContext;
   ApplyParameterChanges(data->inputParameterChanges);

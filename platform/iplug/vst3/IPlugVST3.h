@@ -28,9 +28,10 @@
 // audio thread, inside process); setupProcessing holds none itself (Reset
 // takes it); setParamNormalized holds it for its store only (parameter
 // writers are serialised), the other parameter value calls take no lock.
-// The host is never called from the audio thread: what it must learn there
-// (a preset chosen through "Preset") it hears on the editor's next timer
-// tick.
+// Processing runs with flush-to-zero and denormals-are-zero
+// (IFlushDenormals), the host's mode restored on return. The host is never
+// called from the audio thread: what it must learn there (a preset chosen
+// through "Preset") it hears on the editor's next timer tick.
 #pragma once
 
 #include <atomic>

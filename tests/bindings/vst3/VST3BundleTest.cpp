@@ -3,6 +3,7 @@
 // both sample sizes against the plug-in's own ProcessDoubleReplacing, the
 // sidechain, bypass, and input a host should not send.
 #include <gtest/gtest.h>
+#include <xmmintrin.h>
 
 #include <algorithm>
 #include <cmath>
@@ -37,6 +38,8 @@ using kt::vst3host::Vst3Plugin;
 constexpr ParamID kPrst = 0x70727374;
 constexpr ParamID kBpas = 0x62706173;
 constexpr unsigned kInstanceSeed = 1234;
+// Flush-to-zero and denormals-are-zero in the SSE control register.
+constexpr unsigned kFlushDenormals = 0x8000 | 0x0040;
 
 class Bundle : public BundleSuite {
  protected:
@@ -444,6 +447,68 @@ TEST_F(Bundle, BypassAboveOneHalfPassesTheInputThrough) {
     options.changes = {{kBpas, value, 0}};
     const RenderResult r = Render(in, nullptr, options);
     EXPECT_EQ(r.output.channels == in.channels, value > 0.5) << value;
+  }
+}
+
+// A second of a loud stereo sine, then a quiet one, at 44.1 kHz.
+WavFile LoudThenQuiet() {
+  WavFile w;
+  w.sampleRate = 44100;
+  w.Resize(2, 44100);
+  for (size_t i = 0; i < w.NumFrames(); ++i) {
+    const double level = i < 8820 ? 0.9 : 0.05;
+    w.channels[0][i] = static_cast<float>(level * std::sin(0.0627 * static_cast<double>(i)));
+    w.channels[1][i] = static_cast<float>(level * std::sin(0.047 * static_cast<double>(i) + 0.3));
+  }
+  return w;
+}
+
+// FET with oversampling at 44.1 kHz in 64-frame blocks, driven so hard
+// (input +30 dB, threshold and attack at their bottom, ratio and release at
+// their top, no analogue stage) that its gain sits at 0 for the rest of the
+// second: the downsampling filters' tails then decay through the subnormal
+// numbers. None may reach the host's buffers, in either sample size; the
+// tails still reach below 1e-30 (so the fixture goes where subnormals lie).
+// And each processing call leaves the host's thread in the floating-point
+// mode it found, flush-to-zero or not.
+TEST_F(Bundle, NoSubnormalReachesTheHostsBuffers) {
+  const WavFile in = LoudThenQuiet();
+  RenderOptions options;
+  options.blockSize = 64;
+  options.changes = {{1, 0.5, 0}, {0, 1.0, 0}, {2, 0.0, 0}, {3, 1.0, 0}, {4, 0.0, 0}, {5, 1.0, 0}, {8, 0.0, 0}};
+  for (int32 sampleSize : {kSample32, kSample64}) {
+    SCOPED_TRACE(sampleSize == kSample64 ? "64-bit" : "32-bit");
+    std::string error;
+    plugin = NewPlugin(&error);
+    ASSERT_TRUE(plugin) << error;
+    options.sampleSize = sampleSize;
+    const RenderResult r = Render(in, nullptr, options);
+    size_t subnormal = 0, tiny = 0;
+    const auto count = [&](auto v) {
+      subnormal += std::fpclassify(v) == FP_SUBNORMAL;
+      tiny += v != 0 && std::fabs(v) < 1e-30;
+    };
+    if (sampleSize == kSample64) {
+      ASSERT_EQ(r.output64.size(), 2 * in.NumFrames());
+      for (double v : r.output64) count(v);
+    } else {
+      for (const auto& channel : r.output.channels)
+        for (float v : channel) count(v);
+    }
+    EXPECT_EQ(subnormal, 0u);
+    EXPECT_GT(tiny, 0u);
+  }
+
+  Start(44100);
+  vst3test::HostBlock<float> block(64);
+  block.FillMain(0);
+  const unsigned hostsMode = _mm_getcsr();
+  for (unsigned mode : {hostsMode & ~kFlushDenormals, hostsMode | kFlushDenormals}) {
+    _mm_setcsr(mode);
+    Process(block, {{1, 0.5}});
+    const unsigned after = _mm_getcsr();
+    _mm_setcsr(hostsMode);
+    EXPECT_EQ(after, mode);
   }
 }
 
