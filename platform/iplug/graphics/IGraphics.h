@@ -185,9 +185,10 @@ class IGraphics {
                        const IText* pText = nullptr);
   // The window's answer: `text` for the prompted control's parameter, or
   // null when cancelled. A parameter's display text ("FET") selects its
-  // value; otherwise the text must start with a number in the parameter's
-  // unit ("-12.5 dB"); anything else changes nothing. The value goes to the
-  // control as a user edit, within a begin and an end of the edit.
+  // value; otherwise the text must be a number in the parameter's unit,
+  // written with a decimal point ("-12.5 dB", IParam::ParseDisplay);
+  // anything else changes nothing. The value goes to the control as a user
+  // edit, within a begin and an end of the edit.
   void SetFromStringAfterPrompt(const char* text);
 
   // ---- Any thread, no lock ----

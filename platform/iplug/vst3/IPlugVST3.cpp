@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -396,19 +395,8 @@ tresult PLUGIN_API IPlugVST3::getParamValueByString(ParamID id, TChar* string, P
   try {
     // A display text ("FET") names its value; otherwise a number in the
     // parameter's unit ("-12.5 dB").
-    const std::string text = toUtf8(string, 128);
-    for (int i = 0; i < p->NDisplayTexts(); ++i) {
-      int value = 0;
-      const char* shown = p->GetDisplayTextAtIdx(i, &value);
-      if (shown && text == shown) {
-        *valueNormalized = p->GetNormalized(value);
-        return kResultOk;
-      }
-    }
-    char* end = nullptr;
-    double plain = std::strtod(text.c_str(), &end);
-    if (end == text.c_str() || !std::isfinite(plain)) return kResultFalse;
-    if (p->DisplayIsNegated()) plain = -plain;
+    double plain = 0.0;
+    if (!p->ParseDisplay(toUtf8(string, 128).c_str(), &plain)) return kResultFalse;
     *valueNormalized = p->GetNormalized(plain);
     return kResultOk;
   } catch (...) {

@@ -20,6 +20,7 @@
 #include "Vst3Plugin.h"
 #include "plugin/KalvexTrimodyne.h"
 #include "plugin/MakePlug.h"
+#include "tests/fixtures/process/CommaLocale.h"
 #include "tests/fixtures/vst3/HostBlock.h"
 #include "tools/loader/ModuleLoader.h"
 #include "tools/testsignal/TestSignal.h"
@@ -243,6 +244,47 @@ TEST_F(Bundle, ListTextsAreTheTextsOfTheValuesThatRun) {
       EXPECT_EQ(toUtf8(shown, 128), runs(id, SavedValue(id))) << "parameter " << id << " at " << n;
     }
   }
+}
+
+// A host process may run in a locale that writes a decimal comma: the
+// texts a host receives keep the decimal point, and a number handed back is
+// read whole or not at all.
+TEST_F(Bundle, NumbersKeepTheirDecimalPointWhateverTheHostsLocale) {
+  kt_test::CommaLocale comma;
+  ASSERT_TRUE(comma.InForce()) << kt_test::CommaLocale::kName << " is not available (scripts/deps.sh makes it)";
+  const struct {
+    ParamID id;
+    double plain;
+    const char* shown;
+  } texts[] = {{2, -20.0, "-20.0"}, {5, 250.5, "250.5"}};
+  for (const auto& t : texts) {
+    TChar shown[128] = {};
+    ASSERT_EQ(controller()->getParamStringByValue(t.id, controller()->plainParamToNormalized(t.id, t.plain), shown),
+              kResultOk);
+    EXPECT_EQ(toUtf8(shown, 128), t.shown);
+  }
+  const struct {
+    const char16_t* typed;
+    tresult result;
+    double plain;  // the value read, when read
+  } typed[] = {
+      {u"-12.5", kResultOk, -12.5}, {u" -20.5 dB ", kResultOk, -20.5}, {u"+3.25", kResultOk, 3.25},
+      {u"-12,5", kResultFalse, 0}, {u"-12.5 ms", kResultFalse, 0}, {u"-12.5.1", kResultFalse, 0},
+  };
+  for (const auto& t : typed) {
+    TChar text[128] = {};
+    std::copy(t.typed, t.typed + std::char_traits<char16_t>::length(t.typed), text);
+    ParamValue n = -1;
+    EXPECT_EQ(controller()->getParamValueByString(0, text, &n), t.result) << toUtf8(text, 128);
+    if (t.result == kResultOk) {
+      EXPECT_NEAR(controller()->normalizedParamToPlain(0, n), t.plain, 1e-12) << toUtf8(text, 128);
+    }
+  }
+  // The preset selector's number alike.
+  TChar half[] = u"0.5";
+  ParamValue n = -1;
+  EXPECT_EQ(controller()->getParamValueByString(kPrst, half, &n), kResultOk);
+  EXPECT_EQ(n, 0.5);
 }
 
 TEST_F(Bundle, StateAfterInitialisationIsTheRestoredPresetAndAZeroBypassWord) {

@@ -21,6 +21,7 @@
 #include "lice/lice.h"
 #include "plugin/KalvexTrimodyne.h"
 #include "plugin/MakePlug.h"
+#include "tests/fixtures/process/CommaLocale.h"
 #include "tests/fixtures/vst3/HostBlock.h"
 // Xlib last: its macros clash with the headers above.
 #include "XvfbServer.h"
@@ -186,6 +187,40 @@ TEST_F(VST3Editor, AHostShowsAndOperatesTheEditorThroughItsRunLoop) {
   host->close();
   EXPECT_EQ(host->timerCount(), 0);
   EXPECT_EQ(host->eventHandlerCount(), 0);
+}
+
+// A host process may run in a locale that writes a decimal comma: the
+// editor looks exactly as in the "C" locale ("-20.0 dB" under the
+// threshold), and a value typed into the value prompt with a decimal point
+// is taken whole.
+TEST_F(VST3Editor, CaptionsAndTypedValuesKeepTheirDecimalPointWhateverTheHostsLocale) {
+  Vst::IEditController* controller = plugin->controller();
+  ASSERT_EQ(controller->setParamNormalized(kThresholdID, controller->plainParamToNormalized(kThresholdID, -20.0)),
+            kResultOk);
+  ASSERT_TRUE(MakeView());
+  HostRef host(EditorHost::create({}));
+  std::string error;
+  ASSERT_TRUE(host->open(view, &error)) << error;
+  host->run(300);
+  const auto inC = host->screenshot();
+  ASSERT_TRUE(inC);
+
+  kt_test::CommaLocale comma;
+  ASSERT_TRUE(comma.InForce()) << kt_test::CommaLocale::kName << " is not available (scripts/deps.sh makes it)";
+  host->run(300);
+  const auto inComma = host->screenshot();
+  ASSERT_TRUE(inComma);
+  EXPECT_EQ(MaxDiff(*inComma, *inC, IRECT(0, 0, 552, 200)), 0);
+
+  // The threshold's caption opens the prompt, holding the value selected.
+  ASSERT_TRUE(Input(*host.host, "94 141 click 1"));
+  host->run(200);
+  ASSERT_TRUE(x11test::Xdotool("type -- -20.5"));
+  ASSERT_TRUE(x11test::Xdotool("key Return"));
+  const double typed = controller->plainParamToNormalized(kThresholdID, -20.5);
+  EXPECT_TRUE(RunUntil(*host.host, [&] { return std::abs(Param(kThresholdID) - typed) < 1e-12; }, 2000))
+      << controller->normalizedParamToPlain(kThresholdID, Param(kThresholdID)) << " dB";
+  host->close();
 }
 
 // A preset chosen through the "Preset" parameter is restored on the audio
