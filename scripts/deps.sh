@@ -19,8 +19,9 @@ case "$what" in
     # Window tests run under a virtual display; the real-host tests use
     # Debian's Ardour, with a packaged VST3 compressor beside ours as a
     # control; clang checks the VST3 layouts for the Windows and 32-bit
-    # targets.
-    pkgs+=(xvfb xdotool ardour zam-plugins clang) ;;
+    # targets; locales generates the German locale that tests set in their
+    # process (below).
+    pkgs+=(xvfb xdotool ardour zam-plugins clang locales) ;;
   windows)
     # GoogleTest is compiled from Debian's source copy for each target; the
     # window tests run under Xvfb with xdotool and take screenshots with
@@ -44,6 +45,15 @@ if ((${#missing[@]} > 0)); then
   echo "installing: ${missing[*]}"
   $SUDO apt-get update -qq
   $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# Tests set a locale that writes a decimal comma in their own process, as a
+# host's may be: German, generated once.
+if [[ "$what" == test ]] && ! locale -a 2>/dev/null | grep -qix 'de_DE\.utf-\?8'; then
+  echo "generating the de_DE.UTF-8 locale"
+  $SUDO sed -i 's/^# *\(de_DE\.UTF-8 UTF-8\)/\1/' /etc/locale.gen
+  grep -qx 'de_DE.UTF-8 UTF-8' /etc/locale.gen || echo 'de_DE.UTF-8 UTF-8' | $SUDO tee -a /etc/locale.gen >/dev/null
+  $SUDO locale-gen >/dev/null
 fi
 [[ "$what" == windows ]] || exit 0
 

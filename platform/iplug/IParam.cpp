@@ -1,9 +1,12 @@
 #include "IParam.h"
 
 #include <algorithm>
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <limits>
+#include <string_view>
 
 namespace {
 
@@ -37,6 +40,33 @@ int PrecisionOfStep(double step) {
 double Clamp01(double n) {
   if (std::isnan(n)) return 0.0;
   return std::min(std::max(n, 0.0), 1.0);
+}
+
+// Numbers and texts go through no locale: the host process owns the C
+// library's locale and may have set one that writes a decimal comma.
+
+// "%.*f" as the "C" locale writes it.
+void PrintFixed(double v, int precision, char* buf, int bufSize) {
+  // Room for the largest double in full, its sign, the point, the decimals
+  // and the terminator.
+  char text[std::numeric_limits<double>::max_exponent10 + 5 + IParam::kMaxDisplayPrecision];
+  const std::to_chars_result r =
+      std::to_chars(text, text + sizeof text - 1, v, std::chars_format::fixed, precision);
+  *r.ptr = '\0';
+  std::snprintf(buf, static_cast<size_t>(bufSize), "%s", text);
+}
+
+std::string_view Trimmed(std::string_view s) {
+  const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+  while (!s.empty() && blank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && blank(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+bool EqualIgnoringCase(std::string_view a, std::string_view b) {
+  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                            [&](char x, char y) { return lower(x) == lower(y); });
 }
 
 }  // namespace
@@ -239,7 +269,34 @@ void IParam::GetDisplayForHost(char* buf, int bufSize, bool withDisplayText) con
 void IParam::GetDisplayForHost(double value, bool normalized, char* buf, int bufSize,
                                bool withDisplayText) const {
   const Numbers n = Load();
-  Display(n, normalized ? n.NonNormalized(value) : value, buf, bufSize, withDisplayText);
+  Display(n, normalized ? n.StoredValueOf(value, mType) : value, buf, bufSize, withDisplayText);
+}
+
+bool IParam::ParseDisplay(const char* text, double* pValue) const {
+  if (!text || !pValue) return false;
+  std::string_view typed = Trimmed(text);
+  if (typed.empty()) return false;
+  for (const auto& entry : mDisplayTexts) {
+    if (EqualIgnoringCase(typed, Trimmed(entry.second))) {
+      *pValue = entry.first;
+      return true;
+    }
+  }
+  // People type a plus sign, which from_chars does not take; a sign after
+  // it makes no number.
+  if (typed.front() == '+') {
+    typed.remove_prefix(1);
+    if (!typed.empty() && typed.front() == '-') return false;
+  }
+  const char* first = typed.data();
+  const char* last = first + typed.size();
+  double v = 0.0;
+  const std::from_chars_result r = std::from_chars(first, last, v);
+  if (r.ec != std::errc() || !std::isfinite(v)) return false;
+  const std::string_view unit = Trimmed(std::string_view(r.ptr, static_cast<size_t>(last - r.ptr)));
+  if (!unit.empty() && !EqualIgnoringCase(unit, Trimmed(mLabel))) return false;
+  *pValue = mNegateDisplay ? -v : v;
+  return true;
 }
 
 void IParam::Display(const Numbers& n, double plainValue, char* buf, int bufSize,
@@ -260,6 +317,6 @@ void IParam::Display(const Numbers& n, double plainValue, char* buf, int bufSize
     // that nothing shows as "-0".
     std::snprintf(buf, static_cast<size_t>(bufSize), "%d", TruncToInt(std::round(v)));
   } else {
-    std::snprintf(buf, static_cast<size_t>(bufSize), "%.*f", precision, v);
+    PrintFixed(v, precision, buf, bufSize);
   }
 }

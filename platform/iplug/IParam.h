@@ -114,13 +114,24 @@ class IParam {
 
   // The current value as shown: its display text (for the integer part of
   // the value) when it has one and withDisplayText is set, else the number
-  // (negated when the display is negated) with "%.*f" at the display
-  // precision, or as the nearest whole number when the precision is 0.
-  // Writes at most bufSize bytes, always terminated.
+  // (negated when the display is negated) as "%.*f" writes it at the display
+  // precision in the "C" locale, or as the nearest whole number when the
+  // precision is 0. Always with a decimal point, whatever locale the host
+  // process has set. Writes at most bufSize bytes, always terminated.
   void GetDisplayForHost(char* buf, int bufSize, bool withDisplayText = true) const;
-  // The same for a given value, plain or normalised.
+  // The same for a given plain value, or for the value that storing a
+  // normalised value (SetNormalized) would give: a list shows the text of
+  // the value it would then hold.
   void GetDisplayForHost(double value, bool normalized, char* buf, int bufSize,
                          bool withDisplayText = true) const;
+  // A value typed in or handed back as text, as a plain value: a display
+  // text (in any case) names its value; any other text must be a number in
+  // the "C" locale's spelling (a decimal point, whatever the process's
+  // locale), optionally followed by the unit label, with blanks around
+  // either. A number is negated when the display is. False, leaving *pValue
+  // as it was, for a text that is neither, for a number followed by anything
+  // else ("-20,5" is not -20) and for a number that is not finite.
+  bool ParseDisplay(const char* text, double* pValue) const;
 
  private:
   // Everything that may change after construction, as one set.

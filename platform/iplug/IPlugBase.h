@@ -112,6 +112,11 @@ class IPlugBase {
     (void)y;
     return false;
   }
+  // The editor's timer ticked (IGraphics::Tick), on the thread that runs
+  // the editor's window: the host's UI thread wherever the host drives the
+  // window. A binding tells the host here what it learnt on the audio
+  // thread, from which hosts must not be called.
+  virtual void OnEditorTick() {}
 
   // ---- State: the bindings call these. ----
 

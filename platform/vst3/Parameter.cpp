@@ -1,8 +1,9 @@
 #include "Parameter.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
+#include <limits>
+#include <string_view>
 
 #include "vst3strings.h"
 
@@ -53,19 +54,41 @@ ParamValue Parameter::toNormalized(ParamValue plain) const
   return clampNormalized(plain);
 }
 
+// Numbers go through no locale: the host process owns the C library's and
+// may have set one with a decimal comma.
+
 void Parameter::formatNumber(double value, int32 precision, TChar* string128)
 {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.*f", static_cast<int>(precision), value);
-  toString128(string128, text);
+  // The largest double in full, its sign, the point and the decimals.
+  char text[std::numeric_limits<double>::max_exponent10 + 4 + 12];
+  const std::to_chars_result r = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, precision);
+  toString128(string128, std::string(text, r.ptr).c_str());
 }
 
-bool Parameter::parseNumber(const TChar* string, double* value)
+namespace {
+std::string_view trimmed(std::string_view s)
+{
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
+    s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
+    s.remove_suffix(1);
+  return s;
+}
+}  // namespace
+
+bool Parameter::parseNumber(const TChar* string, double* value) const
 {
   const std::string text = toUtf8(string, 128);
-  char* end = nullptr;
-  const double parsed = std::strtod(text.c_str(), &end);
-  if (end == text.c_str() || !std::isfinite(parsed))
+  const std::string_view typed = trimmed(text);
+  const char* last = typed.data() + typed.size();
+  double parsed = 0;
+  const std::from_chars_result r = std::from_chars(typed.data(), last, parsed);
+  if (r.ec != std::errc() || !std::isfinite(parsed))
+    return false;
+  // The number may carry this parameter's unit, nothing else.
+  const std::string units = toUtf8(mInfo.units, 128);
+  const std::string_view rest = trimmed(std::string_view(r.ptr, static_cast<size_t>(last - r.ptr)));
+  if (!rest.empty() && rest != trimmed(units))
     return false;
   *value = parsed;
   return true;

@@ -38,8 +38,11 @@ public:
 
 protected:
   static ParamValue clampNormalized(ParamValue value);
+  // "%.*f" as the "C" locale writes it.
   static void formatNumber(double value, int32 precision, TChar* string128);
-  static bool parseNumber(const TChar* string, double* value);
+  // A number with a decimal point, optionally followed by the parameter's
+  // unit, blanks around either; false for anything else.
+  bool parseNumber(const TChar* string, double* value) const;
 
   ParameterInfo mInfo{};
   std::atomic<ParamValue> mValue{0};

@@ -397,5 +397,10 @@ tresult SingleComponentEffect::endEdit(ParamID id)
   return mComponentHandler ? mComponentHandler->endEdit(id) : kResultFalse;
 }
 
+tresult SingleComponentEffect::restartComponent(int32 flags)
+{
+  return mComponentHandler ? mComponentHandler->restartComponent(flags) : kResultFalse;
+}
+
 }  // namespace Vst
 }  // namespace Steinberg

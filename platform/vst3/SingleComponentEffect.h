@@ -163,11 +163,12 @@ protected:
 
   const ProcessSetup& processSetup() const { return mProcessSetup; }
 
-  // Edits reported to the host's component handler; kResultFalse while the
-  // host has given none.
+  // Edits and restart requests (RestartFlags) reported to the host's
+  // component handler; kResultFalse while the host has given none.
   tresult beginEdit(ParamID id);
   tresult performEdit(ParamID id, ParamValue valueNormalized);
   tresult endEdit(ParamID id);
+  tresult restartComponent(int32 flags);
 
 private:
   BusList* busList(MediaType type, BusDirection dir);

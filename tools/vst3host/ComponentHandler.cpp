@@ -40,8 +40,10 @@ tresult PLUGIN_API ComponentHandler::endEdit(Vst::ParamID)
   return kResultOk;
 }
 
-tresult PLUGIN_API ComponentHandler::restartComponent(int32)
+tresult PLUGIN_API ComponentHandler::restartComponent(int32 flags)
 {
+  std::lock_guard<std::mutex> guard(mLock);
+  mRestarts.push_back({flags, std::this_thread::get_id()});
   return kResultOk;
 }
 
@@ -49,6 +51,12 @@ std::vector<ComponentHandler::Edit> ComponentHandler::edits() const
 {
   std::lock_guard<std::mutex> guard(mLock);
   return mEdits;
+}
+
+std::vector<ComponentHandler::Restart> ComponentHandler::restarts() const
+{
+  std::lock_guard<std::mutex> guard(mLock);
+  return mRestarts;
 }
 
 }  // namespace vst3host

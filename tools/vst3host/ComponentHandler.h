@@ -1,9 +1,10 @@
-// The host's component handler: records the edits the controller reports so
-// a caller can inspect them; restart requests are acknowledged. Calls may come from any
-// thread of the plug-in's.
+// The host's component handler: records the edits and the restart requests
+// the controller reports, with the thread each came from, so a caller can
+// inspect them. Calls may come from any thread of the plug-in's.
 #pragma once
 
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "vst3/RefCount.h"
@@ -18,6 +19,10 @@ public:
     Steinberg::Vst::ParamID id;
     Steinberg::Vst::ParamValue value;
   };
+  struct Restart {
+    Steinberg::int32 flags;  // RestartFlags
+    std::thread::id thread;
+  };
   virtual ~ComponentHandler() = default;
 
   Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID iid, void** obj) override;
@@ -30,11 +35,13 @@ public:
   Steinberg::tresult PLUGIN_API restartComponent(Steinberg::int32 flags) override;
 
   std::vector<Edit> edits() const;
+  std::vector<Restart> restarts() const;
 
 private:
   Steinberg::RefCount mRef;
   mutable std::mutex mLock;
   std::vector<Edit> mEdits;
+  std::vector<Restart> mRestarts;
 };
 
 }  // namespace vst3host

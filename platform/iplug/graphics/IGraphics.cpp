@@ -1,9 +1,6 @@
 #include "IGraphics.h"
 
 #include <algorithm>
-#include <cmath>
-#include <cstdlib>
-#include <strings.h>
 
 #include "IBitmapCache.h"
 #include "IBitmapControl.h"
@@ -51,23 +48,6 @@ int LiceAlign(IText::EAlign align) {
 // Glyphs may reach a little past their advances and line: the area a text
 // is taken to cover grows by this much on every side.
 constexpr int kTextBleed = 2;
-
-// Parses a typed value: a display text of the parameter, or a number at the
-// start of the text. False when it is neither.
-bool ParsePromptText(const IParam& param, const char* text, double* pValue) {
-  int value = 0;
-  for (int i = 0; const char* displayText = param.GetDisplayTextAtIdx(i, &value); ++i) {
-    if (strcasecmp(displayText, text) == 0) {
-      *pValue = value;
-      return true;
-    }
-  }
-  char* end = nullptr;
-  double v = std::strtod(text, &end);
-  if (end == text || !std::isfinite(v)) return false;
-  *pValue = param.DisplayIsNegated() ? -v : v;
-  return true;
-}
 
 }  // namespace
 
@@ -229,6 +209,7 @@ void IGraphics::Draw(const IRECT& area) {
 }
 
 IRECT IGraphics::Tick() {
+  if (mPlug) mPlug->OnEditorTick();
   IRECT area;
   if (!IsDirty(&area)) return IRECT();
   Draw(area);
@@ -363,7 +344,7 @@ void IGraphics::SetFromStringAfterPrompt(const char* text) {
   const int paramIdx = pControl->ParamIdx();
   const IParam* pParam = mPlug->GetParam(paramIdx);
   double value = 0.0;
-  if (!pParam || !ParsePromptText(*pParam, text, &value)) return;
+  if (!pParam || !pParam->ParseDisplay(text, &value)) return;
   mPlug->BeginInformHostOfParamChange(paramIdx);
   pControl->SetValueFromUserInput(pParam->GetNormalized(value));
   mPlug->EndInformHostOfParamChange(paramIdx);

@@ -124,7 +124,8 @@ class IGraphics {
   // the area. A dirty control that now paints outside the area stays
   // flagged, so the next repaint covers the rest.
   void Draw(const IRECT& area);
-  // One tick of the frame-rate timer: repaints the dirty area and shows it
+  // One tick of the frame-rate timer: lets the plug-in's binding speak to
+  // the host (IPlugBase::OnEditorTick), repaints the dirty area and shows it
   // in the window when one is open. Returns the area repainted (empty when
   // nothing was dirty).
   IRECT Tick();
@@ -184,9 +185,10 @@ class IGraphics {
                        const IText* pText = nullptr);
   // The window's answer: `text` for the prompted control's parameter, or
   // null when cancelled. A parameter's display text ("FET") selects its
-  // value; otherwise the text must start with a number in the parameter's
-  // unit ("-12.5 dB"); anything else changes nothing. The value goes to the
-  // control as a user edit, within a begin and an end of the edit.
+  // value; otherwise the text must be a number in the parameter's unit,
+  // written with a decimal point ("-12.5 dB", IParam::ParseDisplay);
+  // anything else changes nothing. The value goes to the control as a user
+  // edit, within a begin and an end of the edit.
   void SetFromStringAfterPrompt(const char* text);
 
   // ---- Any thread, no lock ----

@@ -5,6 +5,7 @@
 
 #include "IPlugGroup.h"
 #include "IPlugRTAS.h"
+#include "iplug/IFlushDenormals.h"
 
 IPlugProcessRTAS::IPlugProcessRTAS(OSType uniqueID) : IPlugProcess(uniqueID) {
   if (mPlug) mPlug->Created(this);
@@ -24,6 +25,7 @@ void IPlugProcessRTAS::RenderAudio(float** inputs, float** outputs, int32_t numF
     PassThrough(inputs, outputs, numFrames);
     return;
   }
+  const IFlushDenormals flushDenormals;
   // The platform hands the main channels, then the sidechain; the
   // connections decide whether the plug-in reads the sidechain or silence.
   mPlug->AttachInputBuffers(0, GetNumInputs() + GetNumSidechainInputs(), inputs);

@@ -16,8 +16,10 @@ class IPlugProcessRTAS : public IPlugProcess, public CEffectProcessRTAS {
   // sidechain channel; every other input reads silence. With the master
   // bypass on the plug-in is not called: each output takes the main input
   // of its number (the last main input for outputs beyond them, so a mono
-  // insert with stereo outputs passes its one channel to both). Audio
-  // thread; holds the plug-in's mutex.
+  // insert with stereo outputs passes its one channel to both). The plug-in
+  // runs with flush-to-zero and denormals-are-zero (IFlushDenormals), the
+  // host's mode restored on return. Audio thread; holds the plug-in's
+  // mutex.
   void RenderAudio(float** inputs, float** outputs, int32_t numFrames) override;
 
   // The master bypass is automatable; a parameter's control as the

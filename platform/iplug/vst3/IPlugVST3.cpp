@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
 #include <string>
 
 #include "IPlugVST3View.h"
+#include "iplug/IFlushDenormals.h"
 #include "iplug/graphics/IGraphics.h"
 #include "vst3/RangeParameter.h"
 #include "vst3/StringListParameter.h"
@@ -66,6 +66,10 @@ void IPlugVST3::InformHostOfParamChange(int idx, double normalizedValue) {
 }
 
 void IPlugVST3::EndInformHostOfParamChange(int idx) { endEdit(static_cast<ParamID>(idx)); }
+
+void IPlugVST3::OnEditorTick() {
+  if (mParamValuesUntold.exchange(false)) restartComponent(kParamValuesChanged);
+}
 
 // ---- Initialisation ----
 
@@ -220,6 +224,7 @@ uint32 PLUGIN_API IPlugVST3::getLatencySamples() { return static_cast<uint32>(st
 
 tresult PLUGIN_API IPlugVST3::process(ProcessData* data) {
   if (!data) return kInvalidArgument;
+  const IFlushDenormals flushDenormals;
   WDL_MutexLock lock(&mMutex);
   if (data->processContext) mProcessContext = *data->processContext;
   ApplyParameterChanges(data->inputParameterChanges);
@@ -261,7 +266,9 @@ void IPlugVST3::ApplyParameterChange(ParamID id, double value) {
   } else if (id == kPresetParam && NPresets() > 0) {
     // The end of the range (1.0) names no preset and restores nothing.
     const double idx = std::trunc(n * NPresets());
-    if (idx < NPresets()) RestorePreset(static_cast<int>(idx));
+    // The host's copy of every value is stale now, and the audio thread
+    // must not call the host: it hears of it on the editor's next tick.
+    if (idx < NPresets() && RestorePreset(static_cast<int>(idx))) mParamValuesUntold.store(true);
   } else if (IParam* p = PlugParam(id)) {
     p->SetNormalized(n);
     if (IGraphics* pGraphics = GetGUI()) pGraphics->SetParameterFromPlug(static_cast<int>(id), n, true);
@@ -301,7 +308,20 @@ void IPlugVST3::AttachAndRun(int nFrames) {
   }
 }
 
-// ---- Edit controller state ----
+// ---- State ----
+
+// One object is component and edit controller: both state calls of each
+// kind are one. Hosts keep the component's state, the controller's, or both.
+tresult IPlugVST3::getProcessorState(IBStream* state) { return getControllerState(state); }
+
+tresult IPlugVST3::setProcessorState(IBStream* state) { return setControllerState(state); }
+
+tresult PLUGIN_API IPlugVST3::setComponentState(IBStream* state) {
+  // A host hands the controller the component's state after the
+  // component's setState, which restored it on this same object. Reading it
+  // once more would only reset the models again.
+  return state ? kResultOk : kInvalidArgument;
+}
 
 tresult IPlugVST3::getControllerState(IBStream* state) {
   if (!state) return kInvalidArgument;
@@ -320,6 +340,17 @@ tresult IPlugVST3::getControllerState(IBStream* state) {
 }
 
 tresult IPlugVST3::setControllerState(IBStream* state) {
+  bool restored = false;
+  const tresult result = RestoreState(state, &restored);
+  // Hosts keep their own copy of every value, which is stale now: told, they
+  // read the values anew (else they show the old ones and may send them
+  // back as changes). Outside the mutex: the host may read the values at
+  // once, or wait for its audio thread, which may be waiting for the mutex.
+  if (restored) restartComponent(kParamValuesChanged);
+  return result;
+}
+
+tresult IPlugVST3::RestoreState(IBStream* state, bool* pRestored) {
   if (!state) return kInvalidArgument;
   WDL_MutexLock lock(&mMutex);
   try {
@@ -330,6 +361,7 @@ tresult IPlugVST3::setControllerState(IBStream* state) {
     if (chunk.Size() == 0) return kResultFalse;
     readBytes(state, chunk.GetBytes(), chunk.Size());
     UnserializeState(&chunk, 0);
+    *pRestored = true;
   } catch (...) {
     return kOutOfMemory;
   }
@@ -363,19 +395,8 @@ tresult PLUGIN_API IPlugVST3::getParamValueByString(ParamID id, TChar* string, P
   try {
     // A display text ("FET") names its value; otherwise a number in the
     // parameter's unit ("-12.5 dB").
-    const std::string text = toUtf8(string, 128);
-    for (int i = 0; i < p->NDisplayTexts(); ++i) {
-      int value = 0;
-      const char* shown = p->GetDisplayTextAtIdx(i, &value);
-      if (shown && text == shown) {
-        *valueNormalized = p->GetNormalized(value);
-        return kResultOk;
-      }
-    }
-    char* end = nullptr;
-    double plain = std::strtod(text.c_str(), &end);
-    if (end == text.c_str() || !std::isfinite(plain)) return kResultFalse;
-    if (p->DisplayIsNegated()) plain = -plain;
+    double plain = 0.0;
+    if (!p->ParseDisplay(toUtf8(string, 128).c_str(), &plain)) return kResultFalse;
     *valueNormalized = p->GetNormalized(plain);
     return kResultOk;
   } catch (...) {

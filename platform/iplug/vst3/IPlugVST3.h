@@ -12,9 +12,13 @@
 //    "Bypass" (id 'bpas'), then the plug-in's parameters with their index
 //    as identifier; host values are the plug-in's own normalised values
 //    (shaped), the plain values its own plain values;
-//  - the edit controller's state: the plug-in's state block, then the
-//    bypass flag as a little-endian 32-bit integer; the component's state
-//    calls answer kNotImplemented;
+//  - state: the plug-in's state block, then the bypass flag as a
+//    little-endian 32-bit integer, one stream that the component's and the
+//    edit controller's getState both write and setState both read, so that
+//    hosts which keep only one of them, or both, lose nothing. After a
+//    restore the host's component handler hears restartComponent(
+//    kParamValuesChanged), so that hosts that keep a copy of the values read
+//    them anew;
 //  - one unit ("Root Unit") and the factory presets as a program list that
 //    getProgramListInfo describes while getProgramListCount answers 0;
 //  - createView("editor"): a view of the editor's size.
@@ -24,6 +28,10 @@
 // audio thread, inside process); setupProcessing holds none itself (Reset
 // takes it); setParamNormalized holds it for its store only (parameter
 // writers are serialised), the other parameter value calls take no lock.
+// Processing runs with flush-to-zero and denormals-are-zero
+// (IFlushDenormals), the host's mode restored on return. The host is never
+// called from the audio thread: what it must learn there (a preset chosen
+// through "Preset") it hears on the editor's next timer tick.
 #pragma once
 
 #include <atomic>
@@ -58,6 +66,8 @@ class IPlugVST3 : public IPlugBase, public Steinberg::Vst::SingleComponentEffect
   void BeginInformHostOfParamChange(int idx) override;
   void InformHostOfParamChange(int idx, double normalizedValue) override;
   void EndInformHostOfParamChange(int idx) override;
+  // Tells the host of parameter values that the audio thread changed.
+  void OnEditorTick() override;
 
   // ---- IPluginBase ----
   // kResultOk the first time, kResultFalse when already initialised (then
@@ -94,9 +104,21 @@ class IPlugVST3 : public IPlugBase, public Steinberg::Vst::SingleComponentEffect
   Steinberg::tresult PLUGIN_API process(Steinberg::Vst::ProcessData* data) override;
   Steinberg::uint32 PLUGIN_API getLatencySamples() override;
 
-  // ---- IEditController ----
-  Steinberg::tresult setControllerState(Steinberg::IBStream* state) override;
+  // ---- State: the component's and the edit controller's alike ----
+  // The state stream; kResultFalse when the parameters cannot be written.
+  Steinberg::tresult getProcessorState(Steinberg::IBStream* state) override;
   Steinberg::tresult getControllerState(Steinberg::IBStream* state) override;
+  // Restores the parameters from the stream (bytes it does not deliver keep
+  // their values), then the bypass flag: kResultFalse, the parameters
+  // restored, when the bypass word is missing. Then restartComponent(
+  // kParamValuesChanged) on the calling thread, out of the mutex.
+  Steinberg::tresult setProcessorState(Steinberg::IBStream* state) override;
+  Steinberg::tresult setControllerState(Steinberg::IBStream* state) override;
+  // kResultOk: the component is this object, whose setState has put the
+  // stream in force already; nothing is read or restored again.
+  Steinberg::tresult PLUGIN_API setComponentState(Steinberg::IBStream* state) override;
+
+  // ---- IEditController ----
   Steinberg::tresult PLUGIN_API getParamStringByValue(Steinberg::Vst::ParamID id,
                                                       Steinberg::Vst::ParamValue valueNormalized,
                                                       Steinberg::TChar* string) override;
@@ -133,6 +155,9 @@ class IPlugVST3 : public IPlugBase, public Steinberg::Vst::SingleComponentEffect
   void AddParameters();
   void ApplyParameterChanges(Steinberg::Vst::IParameterChanges* changes);
   void ApplyParameterChange(Steinberg::Vst::ParamID id, double value);
+  // The restore of setState under the mutex; *pRestored: the parameters
+  // took the stream's values.
+  Steinberg::tresult RestoreState(Steinberg::IBStream* state, bool* pRestored);
   // Which plug-in channels this call's host buffers feed.
   void ConnectChannels();
   template <class T>
@@ -143,6 +168,8 @@ class IPlugVST3 : public IPlugBase, public Steinberg::Vst::SingleComponentEffect
   int mMainInputChannels = 0;
   Steinberg::int32 mSideChainBus = -1;
   std::atomic<bool> mBypass{false};
+  // The audio thread changed parameter values the host has not heard of.
+  std::atomic<bool> mParamValuesUntold{false};
   bool mSideChainWasActive = false;
   Steinberg::Vst::ProcessContext mProcessContext{};
   Steinberg::Vst::ProcessBuffers mHostBuffers;

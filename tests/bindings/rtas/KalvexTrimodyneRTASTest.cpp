@@ -3,6 +3,7 @@
 // its chunk), the chunk of the defaults, the master bypass on every insert,
 // and where each insert puts the sidechain channel (seen in the outputs).
 #include <gtest/gtest.h>
+#include <xmmintrin.h>
 
 #include <algorithm>
 #include <climits>
@@ -27,6 +28,8 @@ using ptsim::PtProcess;
 constexpr OSType kKxTm = MakeOSType("KxTm");
 constexpr int kAttackOffset = 56 + 8 * 4;
 constexpr int kReleaseOffset = 56 + 8 * 5;
+// Flush-to-zero and denormals-are-zero in the SSE control register.
+constexpr unsigned kFlushDenormals = 0x8000 | 0x0040;
 
 double ValueAt(const std::vector<uint8_t>& chunk, int offset) {
   return ByteChunk::LoadLittleEndian<double>(chunk.data() + offset);
@@ -251,6 +254,48 @@ TEST_F(KalvexTrimodyneRTASTest, SidechainChannelsPlacePerStem) {
     ASSERT_EQ(process->RenderSignal(silence, &key, 512, &out), kNoErr);
     // The filters' tails from the last call die away; what follows is silence.
     EXPECT_LT(Peak(out[1], 2000), 1e-6f) << "disconnected, the channel reads silence";
+  }
+}
+
+// FET with oversampling in 64-frame calls, driven so hard (input +30 dB,
+// threshold and attack at their bottom, ratio and release at their top, no
+// analogue stage) that its gain sits at 0 after a loud start: the
+// downsampling filters' tails then decay through the subnormal numbers. None
+// may reach the host's buffers, though the tails reach below 1e-30; and each
+// audio call leaves the host's thread in the floating-point mode it found,
+// flush-to-zero or not.
+TEST_F(KalvexTrimodyneRTASTest, NoSubnormalReachesTheHostsBuffers) {
+  Insert(5);
+  ASSERT_EQ(process->AutomatePlain(3, 1), kNoErr);  // FET
+  for (const auto& c : {std::pair<int32_t, double>{2, 1.0}, {4, 0.0}, {5, 1.0}, {6, 0.0}, {7, 1.0}, {10, 0.0}})
+    ASSERT_EQ(process->Automate(c.first, c.second), kNoErr) << c.first;
+  Channels in = {Sine(48000, 0.05, 0.0627), Sine(48000, 0.05, 0.047)};
+  for (auto& channel : in)
+    for (size_t i = 0; i < 9600; ++i) channel[i] *= 18.0f;
+  Channels out;
+  ASSERT_EQ(process->RenderSignal(in, nullptr, 64, &out), kNoErr);
+  size_t subnormal = 0, tiny = 0;
+  for (const auto& channel : out) {
+    for (float v : channel) {
+      subnormal += std::fpclassify(v) == FP_SUBNORMAL;
+      tiny += v != 0.0f && std::fabs(v) < 1e-30f;
+    }
+  }
+  EXPECT_EQ(subnormal, 0u);
+  EXPECT_GT(tiny, 0u);
+
+  const std::vector<float> block = Sine(64, 0.5, 0.03);
+  std::vector<float> left(64), right(64);
+  const float* inputs[2] = {block.data(), block.data()};
+  float* outputs[2] = {left.data(), right.data()};
+  const unsigned hostsMode = _mm_getcsr();
+  for (unsigned mode : {hostsMode & ~kFlushDenormals, hostsMode | kFlushDenormals}) {
+    _mm_setcsr(mode);
+    const ComponentResult result = process->Render(inputs, 2, nullptr, outputs, 2, 64);
+    const unsigned after = _mm_getcsr();
+    _mm_setcsr(hostsMode);
+    EXPECT_EQ(result, kNoErr);
+    EXPECT_EQ(after, mode);
   }
 }
 

@@ -3,6 +3,7 @@
 // both sample sizes against the plug-in's own ProcessDoubleReplacing, the
 // sidechain, bypass, and input a host should not send.
 #include <gtest/gtest.h>
+#include <xmmintrin.h>
 
 #include <algorithm>
 #include <cmath>
@@ -14,10 +15,13 @@
 
 #include "BundleSuite.h"
 #include "OfflineRenderer.h"
+#include "ParameterChanges.h"
 #include "Vst3Module.h"
 #include "Vst3Plugin.h"
 #include "plugin/KalvexTrimodyne.h"
 #include "plugin/MakePlug.h"
+#include "tests/fixtures/process/CommaLocale.h"
+#include "tests/fixtures/vst3/HostBlock.h"
 #include "tools/loader/ModuleLoader.h"
 #include "tools/testsignal/TestSignal.h"
 #include "vst3/MemoryStream.h"
@@ -35,6 +39,8 @@ using kt::vst3host::Vst3Plugin;
 constexpr ParamID kPrst = 0x70727374;
 constexpr ParamID kBpas = 0x62706173;
 constexpr unsigned kInstanceSeed = 1234;
+// Flush-to-zero and denormals-are-zero in the SSE control register.
+constexpr unsigned kFlushDenormals = 0x8000 | 0x0040;
 
 class Bundle : public BundleSuite {
  protected:
@@ -65,6 +71,35 @@ class Bundle : public BundleSuite {
     const tresult result = controller()->setState(stream);
     stream->release();
     return result;
+  }
+  // Set up and started, as a host is before its first block.
+  void Start(double rate = 48000, int32 maxBlock = 64) {
+    std::string error;
+    ASSERT_TRUE(plugin->setupProcessing(rate, maxBlock, kSample32, kRealtime, &error)) << error;
+    plugin->component()->activateBus(kAudio, kInput, 0, 1);
+    plugin->component()->activateBus(kAudio, kOutput, 0, 1);
+    ASSERT_TRUE(plugin->start(&error)) << error;
+  }
+  // One processing call over the block's buffers, the changes at frame 0.
+  template <class T>
+  void Process(vst3test::HostBlock<T>& block, const std::vector<std::pair<ParamID, double>>& changes = {}) {
+    kt::vst3host::ParameterChanges queues;
+    for (const auto& c : changes) {
+      int32 index = 0;
+      ASSERT_EQ(queues.queueFor(c.first)->addPoint(0, c.second, &index), kResultOk);
+    }
+    ProcessData& data = block.Data(false);
+    data.inputParameterChanges = &queues;
+    ASSERT_EQ(plugin->processor()->process(&data), kResultOk);
+  }
+  // The plain value of a plug-in parameter as the plug-in saves it.
+  double SavedValue(ParamID id) {
+    std::vector<uint8> state;
+    std::string error;
+    EXPECT_TRUE(plugin->getControllerState(&state, &error)) << error;
+    double v = 0;
+    std::memcpy(&v, &state.at(8 * id), 8);
+    return v;
   }
   RenderResult Render(const WavFile& in, const WavFile* sidechain, RenderOptions options) {
     RenderResult result;
@@ -129,9 +164,8 @@ TEST_F(Bundle, ResultCodesAndClassIdentifierAsThisPlatformsHostsReadThem) {
             noInterface);
   EXPECT_EQ(obj, nullptr);
   EXPECT_EQ(sModule->factory3()->setHostContext(nullptr), notImplemented);
-  auto* stream = new MemoryStream();
-  EXPECT_EQ(plugin->component()->getState(stream), notImplemented);
-  stream->release();
+  TUID controllerClass = {};
+  EXPECT_EQ(plugin->component()->getControllerClassId(controllerClass), notImplemented);
 }
 
 TEST_F(Bundle, ThirteenParametersWithTheirFlagsTextsAndDefaults) {
@@ -188,6 +222,71 @@ TEST_F(Bundle, ThirteenParametersWithTheirFlagsTextsAndDefaults) {
   }
 }
 
+// The text a host shows for a list's normalised value is the text of the
+// value the plug-in runs once the host has sent it: the saved state tells
+// which that is ("Oversampling" and "Analog Emulation" count as on from 0.5,
+// "External Sidechain" for anything but 0).
+TEST_F(Bundle, ListTextsAreTheTextsOfTheValuesThatRun) {
+  Start();
+  const char* const models[] = {"VCA", "FET", "OPTO"};
+  const auto runs = [&](ParamID id, double held) -> std::string {
+    if (id == kModelType) return models[static_cast<int>(held)];
+    const bool on = id == kExternalSidechain ? held != 0.0 : held >= 0.5;
+    return on ? "on" : "off";
+  };
+  vst3test::HostBlock<float> noFrames(0);
+  for (ParamID id : {kModelType, kOversampling, kAnalogEmulation, kExternalSidechain}) {
+    for (int step = 0; step <= 100; ++step) {
+      const double n = step / 100.0;
+      TChar shown[128] = {};
+      ASSERT_EQ(controller()->getParamStringByValue(id, n, shown), kResultOk);
+      Process(noFrames, {{id, n}});
+      EXPECT_EQ(toUtf8(shown, 128), runs(id, SavedValue(id))) << "parameter " << id << " at " << n;
+    }
+  }
+}
+
+// A host process may run in a locale that writes a decimal comma: the
+// texts a host receives keep the decimal point, and a number handed back is
+// read whole or not at all.
+TEST_F(Bundle, NumbersKeepTheirDecimalPointWhateverTheHostsLocale) {
+  kt_test::CommaLocale comma;
+  ASSERT_TRUE(comma.InForce()) << kt_test::CommaLocale::kName << " is not available (scripts/deps.sh makes it)";
+  const struct {
+    ParamID id;
+    double plain;
+    const char* shown;
+  } texts[] = {{2, -20.0, "-20.0"}, {5, 250.5, "250.5"}};
+  for (const auto& t : texts) {
+    TChar shown[128] = {};
+    ASSERT_EQ(controller()->getParamStringByValue(t.id, controller()->plainParamToNormalized(t.id, t.plain), shown),
+              kResultOk);
+    EXPECT_EQ(toUtf8(shown, 128), t.shown);
+  }
+  const struct {
+    const char16_t* typed;
+    tresult result;
+    double plain;  // the value read, when read
+  } typed[] = {
+      {u"-12.5", kResultOk, -12.5}, {u" -20.5 dB ", kResultOk, -20.5}, {u"+3.25", kResultOk, 3.25},
+      {u"-12,5", kResultFalse, 0}, {u"-12.5 ms", kResultFalse, 0}, {u"-12.5.1", kResultFalse, 0},
+  };
+  for (const auto& t : typed) {
+    TChar text[128] = {};
+    std::copy(t.typed, t.typed + std::char_traits<char16_t>::length(t.typed), text);
+    ParamValue n = -1;
+    EXPECT_EQ(controller()->getParamValueByString(0, text, &n), t.result) << toUtf8(text, 128);
+    if (t.result == kResultOk) {
+      EXPECT_NEAR(controller()->normalizedParamToPlain(0, n), t.plain, 1e-12) << toUtf8(text, 128);
+    }
+  }
+  // The preset selector's number alike.
+  TChar half[] = u"0.5";
+  ParamValue n = -1;
+  EXPECT_EQ(controller()->getParamValueByString(kPrst, half, &n), kResultOk);
+  EXPECT_EQ(n, 0.5);
+}
+
 TEST_F(Bundle, StateAfterInitialisationIsTheRestoredPresetAndAZeroBypassWord) {
   std::vector<uint8> expected = Block({0, 0, 0, 1, 1, 100, 0, 1, 1, 20, 0});
   expected.insert(expected.end(), {0, 0, 0, 0});
@@ -195,10 +294,9 @@ TEST_F(Bundle, StateAfterInitialisationIsTheRestoredPresetAndAZeroBypassWord) {
   std::string error;
   ASSERT_TRUE(plugin->getControllerState(&state, &error)) << error;
   EXPECT_EQ(state, expected);
-  // The component has no state of its own.
-  auto* stream = new MemoryStream;
-  EXPECT_EQ(plugin->component()->getState(stream), kNotImplemented);
-  stream->release();
+  // The component writes the same stream.
+  ASSERT_TRUE(plugin->getComponentState(&state, &error)) << error;
+  EXPECT_EQ(state, expected);
 }
 
 TEST_F(Bundle, StateOfEightyEightBytesRestoresTheValuesAndAnswersFalse) {
@@ -391,6 +489,68 @@ TEST_F(Bundle, BypassAboveOneHalfPassesTheInputThrough) {
     options.changes = {{kBpas, value, 0}};
     const RenderResult r = Render(in, nullptr, options);
     EXPECT_EQ(r.output.channels == in.channels, value > 0.5) << value;
+  }
+}
+
+// A second of a loud stereo sine, then a quiet one, at 44.1 kHz.
+WavFile LoudThenQuiet() {
+  WavFile w;
+  w.sampleRate = 44100;
+  w.Resize(2, 44100);
+  for (size_t i = 0; i < w.NumFrames(); ++i) {
+    const double level = i < 8820 ? 0.9 : 0.05;
+    w.channels[0][i] = static_cast<float>(level * std::sin(0.0627 * static_cast<double>(i)));
+    w.channels[1][i] = static_cast<float>(level * std::sin(0.047 * static_cast<double>(i) + 0.3));
+  }
+  return w;
+}
+
+// FET with oversampling at 44.1 kHz in 64-frame blocks, driven so hard
+// (input +30 dB, threshold and attack at their bottom, ratio and release at
+// their top, no analogue stage) that its gain sits at 0 for the rest of the
+// second: the downsampling filters' tails then decay through the subnormal
+// numbers. None may reach the host's buffers, in either sample size; the
+// tails still reach below 1e-30 (so the fixture goes where subnormals lie).
+// And each processing call leaves the host's thread in the floating-point
+// mode it found, flush-to-zero or not.
+TEST_F(Bundle, NoSubnormalReachesTheHostsBuffers) {
+  const WavFile in = LoudThenQuiet();
+  RenderOptions options;
+  options.blockSize = 64;
+  options.changes = {{1, 0.5, 0}, {0, 1.0, 0}, {2, 0.0, 0}, {3, 1.0, 0}, {4, 0.0, 0}, {5, 1.0, 0}, {8, 0.0, 0}};
+  for (int32 sampleSize : {kSample32, kSample64}) {
+    SCOPED_TRACE(sampleSize == kSample64 ? "64-bit" : "32-bit");
+    std::string error;
+    plugin = NewPlugin(&error);
+    ASSERT_TRUE(plugin) << error;
+    options.sampleSize = sampleSize;
+    const RenderResult r = Render(in, nullptr, options);
+    size_t subnormal = 0, tiny = 0;
+    const auto count = [&](auto v) {
+      subnormal += std::fpclassify(v) == FP_SUBNORMAL;
+      tiny += v != 0 && std::fabs(v) < 1e-30;
+    };
+    if (sampleSize == kSample64) {
+      ASSERT_EQ(r.output64.size(), 2 * in.NumFrames());
+      for (double v : r.output64) count(v);
+    } else {
+      for (const auto& channel : r.output.channels)
+        for (float v : channel) count(v);
+    }
+    EXPECT_EQ(subnormal, 0u);
+    EXPECT_GT(tiny, 0u);
+  }
+
+  Start(44100);
+  vst3test::HostBlock<float> block(64);
+  block.FillMain(0);
+  const unsigned hostsMode = _mm_getcsr();
+  for (unsigned mode : {hostsMode & ~kFlushDenormals, hostsMode | kFlushDenormals}) {
+    _mm_setcsr(mode);
+    Process(block, {{1, 0.5}});
+    const unsigned after = _mm_getcsr();
+    _mm_setcsr(hostsMode);
+    EXPECT_EQ(after, mode);
   }
 }
 

@@ -11,14 +11,18 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "EditorHost.h"
+#include "ParameterChanges.h"
 #include "Vst3Module.h"
 #include "Vst3Plugin.h"
 #include "iplug/graphics/IGraphics.h"
 #include "lice/lice.h"
 #include "plugin/KalvexTrimodyne.h"
 #include "plugin/MakePlug.h"
+#include "tests/fixtures/process/CommaLocale.h"
+#include "tests/fixtures/vst3/HostBlock.h"
 // Xlib last: its macros clash with the headers above.
 #include "XvfbServer.h"
 
@@ -31,6 +35,7 @@ using kt::vst3host::Vst3Plugin;
 
 constexpr Vst::ParamID kModelTypeID = kModelType;
 constexpr Vst::ParamID kThresholdID = kThreshold;
+constexpr Vst::ParamID kPresetID = 0x70727374;
 
 const IRECT kThresholdImage(66, 78, 122, 134);
 const IRECT kDimmedImages[] = {{138, 78, 194, 134}, {210, 78, 266, 134}, {280, 78, 336, 134}};
@@ -182,6 +187,75 @@ TEST_F(VST3Editor, AHostShowsAndOperatesTheEditorThroughItsRunLoop) {
   host->close();
   EXPECT_EQ(host->timerCount(), 0);
   EXPECT_EQ(host->eventHandlerCount(), 0);
+}
+
+// A host process may run in a locale that writes a decimal comma: the
+// editor looks exactly as in the "C" locale ("-20.0 dB" under the
+// threshold), and a value typed into the value prompt with a decimal point
+// is taken whole.
+TEST_F(VST3Editor, CaptionsAndTypedValuesKeepTheirDecimalPointWhateverTheHostsLocale) {
+  Vst::IEditController* controller = plugin->controller();
+  ASSERT_EQ(controller->setParamNormalized(kThresholdID, controller->plainParamToNormalized(kThresholdID, -20.0)),
+            kResultOk);
+  ASSERT_TRUE(MakeView());
+  HostRef host(EditorHost::create({}));
+  std::string error;
+  ASSERT_TRUE(host->open(view, &error)) << error;
+  host->run(300);
+  const auto inC = host->screenshot();
+  ASSERT_TRUE(inC);
+
+  kt_test::CommaLocale comma;
+  ASSERT_TRUE(comma.InForce()) << kt_test::CommaLocale::kName << " is not available (scripts/deps.sh makes it)";
+  host->run(300);
+  const auto inComma = host->screenshot();
+  ASSERT_TRUE(inComma);
+  EXPECT_EQ(MaxDiff(*inComma, *inC, IRECT(0, 0, 552, 200)), 0);
+
+  // The threshold's caption opens the prompt, holding the value selected.
+  ASSERT_TRUE(Input(*host.host, "94 141 click 1"));
+  host->run(200);
+  ASSERT_TRUE(x11test::Xdotool("type -- -20.5"));
+  ASSERT_TRUE(x11test::Xdotool("key Return"));
+  const double typed = controller->plainParamToNormalized(kThresholdID, -20.5);
+  EXPECT_TRUE(RunUntil(*host.host, [&] { return std::abs(Param(kThresholdID) - typed) < 1e-12; }, 2000))
+      << controller->normalizedParamToPlain(kThresholdID, Param(kThresholdID)) << " dB";
+  host->close();
+}
+
+// A preset chosen through the "Preset" parameter is restored on the audio
+// thread, from which a host must not be called: the host hears of it
+// (restartComponent with kParamValuesChanged) on its UI thread, at the
+// editor's next timer tick.
+TEST_F(VST3Editor, APresetChosenOnTheAudioThreadIsToldOnTheEditorsTimer) {
+  ASSERT_TRUE(MakeView());
+  HostRef host(EditorHost::create({}));
+  std::string error;
+  ASSERT_TRUE(host->open(view, &error)) << error;
+  host->run(100);
+  ASSERT_TRUE(plugin->setupProcessing(48000, 64, Vst::kSample32, Vst::kRealtime, &error)) << error;
+  ASSERT_TRUE(plugin->start(&error)) << error;
+  kt::vst3host::ParameterChanges changes;
+  Steinberg::int32 index = 0;
+  ASSERT_EQ(changes.queueFor(kPresetID)->addPoint(0, 0.0, &index), kResultOk);
+  vst3test::HostBlock<float> block(64);
+  Vst::ProcessData& data = block.Data(false);
+  data.inputParameterChanges = &changes;
+
+  const size_t before = plugin->handler()->restarts().size();
+  tresult processed = kInternalError;
+  std::thread audio([&] { processed = plugin->processor()->process(&data); });
+  audio.join();
+  ASSERT_EQ(processed, kResultOk);
+  EXPECT_EQ(plugin->handler()->restarts().size(), before) << "told from the audio thread";
+  ASSERT_TRUE(RunUntil(*host.host, [&] { return plugin->handler()->restarts().size() > before; }, 2000));
+  const auto restart = plugin->handler()->restarts().back();
+  EXPECT_NE(restart.flags & Vst::kParamValuesChanged, 0);
+  EXPECT_EQ(restart.thread, std::this_thread::get_id());
+  host->run(100);
+  EXPECT_EQ(plugin->handler()->restarts().size(), before + 1) << "told once";
+  plugin->stop();
+  host->close();
 }
 
 // Hosts that differ: each still gets a working editor, and none keeps a

@@ -11,6 +11,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <string>
@@ -439,57 +440,67 @@ TEST_F(HostileHost, ParameterQueuesThatLie) {
   EXPECT_EQ(controller->getParamNormalized(0), 0.5);
 }
 
+// The component's state calls and the controller's take the same stream, so
+// each is pushed alike.
 TEST_F(HostileHost, StateStreamsShortLongGarbageAndFailing) {
-  std::vector<uint8> good;
-  {
-    auto* stream = new MemoryStream;
-    ASSERT_EQ(controller->getState(stream), kResultOk);
-    good = stream->bytes();
-    stream->release();
-  }
-  ASSERT_EQ(good.size(), 92u);
-  auto SetState = [&](const std::vector<uint8>& bytes) {
-    auto* stream = new MemoryStream(bytes);
-    const tresult r = controller->setState(stream);
-    stream->release();
-    return r;
+  const struct {
+    const char* what;
+    std::function<tresult(IBStream*)> get, set;
+  } roads[] = {
+      {"controller", [&](IBStream* s) { return controller->getState(s); },
+       [&](IBStream* s) { return controller->setState(s); }},
+      {"component", [&](IBStream* s) { return component->getState(s); },
+       [&](IBStream* s) { return component->setState(s); }},
   };
-  // Garbage of every length: each value stays in its range afterwards.
-  std::vector<uint8> garbage;
-  for (int n : {0, 1, 7, 8, 87, 88, 91, 92, 93, 1000}) {
-    garbage.assign(static_cast<size_t>(n), 0);
-    for (int i = 0; i < n; ++i) garbage[static_cast<size_t>(i)] = static_cast<uint8>(i * 151 + 7);
-    SetState(garbage);
-    for (ParamID id = 0; id < 11; ++id) {
-      const double v = controller->getParamNormalized(id);
-      EXPECT_TRUE(v >= 0.0 && v <= 1.0) << n << " bytes, parameter " << id;
+  for (const auto& road : roads) {
+    SCOPED_TRACE(road.what);
+    std::vector<uint8> good;
+    {
+      auto* stream = new MemoryStream;
+      ASSERT_EQ(road.get(stream), kResultOk);
+      good = stream->bytes();
+      stream->release();
     }
+    ASSERT_EQ(good.size(), 92u);
+    auto SetState = [&](const std::vector<uint8>& bytes) {
+      auto* stream = new MemoryStream(bytes);
+      const tresult r = road.set(stream);
+      stream->release();
+      return r;
+    };
+    // Garbage of every length: each value stays in its range afterwards.
+    std::vector<uint8> garbage;
+    for (int n : {0, 1, 7, 8, 87, 88, 91, 92, 93, 1000}) {
+      garbage.assign(static_cast<size_t>(n), 0);
+      for (int i = 0; i < n; ++i) garbage[static_cast<size_t>(i)] = static_cast<uint8>(i * 151 + 7);
+      SetState(garbage);
+      for (ParamID id = 0; id < 11; ++id) {
+        const double v = controller->getParamNormalized(id);
+        EXPECT_TRUE(v >= 0.0 && v <= 1.0) << n << " bytes, parameter " << id;
+      }
+    }
+    // All NaN bytes (0xFF...): nothing is stored, nothing breaks.
+    EXPECT_EQ(SetState(std::vector<uint8>(92, 0xFF)), kResultOk);
+    // A longer stream restores its first 92 bytes.
+    std::vector<uint8> longer = good;
+    longer.resize(500, 0xAB);
+    EXPECT_EQ(SetState(longer), kResultOk);
+    auto* after = new MemoryStream;
+    ASSERT_EQ(road.get(after), kResultOk);
+    EXPECT_EQ(after->bytes(), good);
+    after->release();
+    // A stream that fails every call: refused, nothing changed.
+    FailingStream failing;
+    EXPECT_EQ(road.set(&failing), kResultFalse);
+    EXPECT_EQ(road.get(&failing), kResultFalse);
+    EXPECT_EQ(road.set(nullptr), kInvalidArgument);
+    EXPECT_EQ(road.get(nullptr), kInvalidArgument);
+    auto* again = new MemoryStream;
+    ASSERT_EQ(road.get(again), kResultOk);
+    EXPECT_EQ(again->bytes(), good);
+    again->release();
   }
-  // All NaN bytes (0xFF...): nothing is stored, nothing breaks.
-  EXPECT_EQ(SetState(std::vector<uint8>(92, 0xFF)), kResultOk);
-  // A longer stream restores its first 92 bytes.
-  std::vector<uint8> longer = good;
-  longer.resize(500, 0xAB);
-  EXPECT_EQ(SetState(longer), kResultOk);
-  auto* after = new MemoryStream;
-  ASSERT_EQ(controller->getState(after), kResultOk);
-  EXPECT_EQ(after->bytes(), good);
-  after->release();
-  // A stream that fails every call: refused, nothing changed.
-  FailingStream failing;
-  EXPECT_EQ(controller->setState(&failing), kResultFalse);
-  EXPECT_EQ(controller->getState(&failing), kResultFalse);
-  EXPECT_EQ(controller->setState(nullptr), kInvalidArgument);
-  EXPECT_EQ(controller->getState(nullptr), kInvalidArgument);
-  auto* again = new MemoryStream;
-  ASSERT_EQ(controller->getState(again), kResultOk);
-  EXPECT_EQ(again->bytes(), good);
-  again->release();
-  // The component's own state calls are not ours to answer.
-  auto* stream = new MemoryStream(good);
-  EXPECT_EQ(component->setState(stream), kNotImplemented);
-  EXPECT_EQ(component->getState(stream), kNotImplemented);
-  stream->release();
+  EXPECT_EQ(controller->setComponentState(nullptr), kInvalidArgument);
 }
 
 TEST_F(HostileHost, TextsAndConversionsWithBadIdsAndOddValues) {

@@ -220,6 +220,9 @@ TEST_F(Prompt, TypedValuesReachTheParameterWithinAnEdit) {
   const Case cases[] = {
       {"  7", 7.0},  {"1e9", 30.0},  // clamped to the range
       {"loud", 30.0}, {"", 30.0}, {"nan", 30.0}, {"inf dB", 30.0},  // not a number: nothing
+      {"+7", 7.0}, {" 4.5 db ", 4.5},
+      // A number is taken whole, with its own unit only, or not at all.
+      {"-12,5", 4.5}, {"3 ms", 4.5}, {"3 dB!", 4.5}, {"+-3", 4.5},
       {"-99", -60.0},
   };
   for (const Case& c : cases) {

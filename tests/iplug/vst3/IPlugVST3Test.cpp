@@ -207,11 +207,6 @@ TEST_F(IPlugVST3Test, WhatTheComponentAnswersAHost) {
   EXPECT_EQ(host->setActive(0), kResultOk);  // without activation first, as scanners do
   EXPECT_EQ(host->setActive(1), kResultOk);
   EXPECT_EQ(host->setActive(0), kResultOk);
-  auto* stream = new MemoryStream;
-  EXPECT_EQ(static_cast<IComponent*>(host.get())->getState(stream), kNotImplemented);
-  EXPECT_EQ(static_cast<IComponent*>(host.get())->setState(stream), kNotImplemented);
-  EXPECT_EQ(host->setComponentState(stream), kNotImplemented);
-  stream->release();
   EXPECT_EQ(host->setComponentHandler(nullptr), kResultOk);
   EXPECT_EQ(host->openHelp(0), kResultFalse);
   EXPECT_EQ(host->openAboutBox(0), kResultFalse);

@@ -12,6 +12,7 @@
 
 #include "HostApplication.h"
 #include "ParameterChanges.h"
+#include "tests/fixtures/vst3/HostBlock.h"
 #include "vst3/MemoryStream.h"
 #include "vst3/SingleComponentEffect.h"
 
@@ -19,68 +20,6 @@ namespace vst3test {
 
 using namespace Steinberg;
 using namespace Steinberg::Vst;
-
-// Stereo main input and output, stereo sidechain, as host buffers of T.
-template <class T>
-struct HostBlock {
-  explicit HostBlock(int frames) : nFrames(frames) {
-    for (auto* set : {&in, &sc, &out}) set->assign(2, std::vector<T>(static_cast<size_t>(frames), T(0)));
-  }
-  // Fills the main input with a deterministic signal, channels different,
-  // starting at frame `start` of the whole signal.
-  void FillMain(long start) {
-    for (int i = 0; i < nFrames; ++i) {
-      const double t = static_cast<double>(start + i);
-      in[0][static_cast<size_t>(i)] = static_cast<T>(0.5 * std::sin(0.01 * t) + 0.1);
-      in[1][static_cast<size_t>(i)] = static_cast<T>(0.3 * std::cos(0.023 * t));
-    }
-  }
-  void FillSideChain(T left, T right) {
-    std::fill(sc[0].begin(), sc[0].end(), left);
-    std::fill(sc[1].begin(), sc[1].end(), right);
-  }
-  // The process data over these buffers; `withSideChain` hands the sidechain
-  // bus's buffers too.
-  ProcessData& Data(bool withSideChain = true) {
-    for (int c = 0; c < 2; ++c) {
-      inPtr[c] = in[static_cast<size_t>(c)].data();
-      scPtr[c] = sc[static_cast<size_t>(c)].data();
-      outPtr[c] = out[static_cast<size_t>(c)].data();
-    }
-    Set(buses[0], inPtr);
-    Set(buses[1], scPtr);
-    Set(outBus, outPtr);
-    data = ProcessData{};
-    data.processMode = kRealtime;
-    data.symbolicSampleSize = sizeof(T) == 8 ? kSample64 : kSample32;
-    data.numSamples = nFrames;
-    data.numInputs = withSideChain ? 2 : 1;
-    data.numOutputs = 1;
-    data.inputs = buses;
-    data.outputs = &outBus;
-    return data;
-  }
-
-  int nFrames;
-  std::vector<std::vector<T>> in, sc, out;
-  T* inPtr[2] = {};
-  T* scPtr[2] = {};
-  T* outPtr[2] = {};
-  AudioBusBuffers buses[2] = {};
-  AudioBusBuffers outBus = {};
-  ProcessData data{};
-
- private:
-  static void Set(AudioBusBuffers& bus, T** ptrs) {
-    bus.numChannels = 2;
-    bus.silenceFlags = 0;
-    if constexpr (sizeof(T) == 8) {
-      bus.channelBuffers64 = reinterpret_cast<Sample64**>(ptrs);
-    } else {
-      bus.channelBuffers32 = reinterpret_cast<Sample32**>(ptrs);
-    }
-  }
-};
 
 // The host side of one plug-in object: takes the object's creation
 // reference and releases it at the end, checking that it was the last.
