@@ -70,7 +70,7 @@ void Blit(HDC dc, const LICE_IBitmap* pSurface, IRECT area) {
 // The window class, registered while any editor window of the module is
 // open: a DLL's classes outlive it otherwise.
 std::mutex gClassLock;
-int gOpenWindows = 0;
+int gClassUsers = 0;
 
 std::wstring ClassName() {
   wchar_t name[64];
@@ -121,6 +121,34 @@ struct IGraphicsWin32Window::Procs {
   }
 };
 
+namespace {
+
+// One more window of the class, registering it for the first; false when
+// the system refuses (its class table full): nothing is counted then.
+bool AcquireClass() {
+  std::lock_guard<std::mutex> guard(gClassLock);
+  if (gClassUsers == 0) {
+    const std::wstring className = ClassName();
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    wc.style = CS_DBLCLKS;
+    wc.lpfnWndProc = &IGraphicsWin32Window::Procs::Window;
+    wc.hInstance = CodeModule();
+    wc.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+    wc.lpszClassName = className.c_str();
+    if (!RegisterClassExW(&wc) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) return false;
+  }
+  ++gClassUsers;
+  return true;
+}
+
+void ReleaseClass() {
+  std::lock_guard<std::mutex> guard(gClassLock);
+  if (--gClassUsers == 0) UnregisterClassW(ClassName().c_str(), CodeModule());
+}
+
+}  // namespace
+
 std::unique_ptr<IGraphicsWindow> IGraphicsWin32Window::Make(IGraphics* pGraphics, void* pParent) {
   if (!pGraphics || !pParent || !pGraphics->GetSurface() || !IsWindow(Hwnd(pParent))) return nullptr;
   std::unique_ptr<IGraphicsWin32Window> pWindow(new IGraphicsWin32Window(pGraphics));
@@ -131,22 +159,9 @@ std::unique_ptr<IGraphicsWindow> IGraphicsWin32Window::Make(IGraphics* pGraphics
 IGraphicsWin32Window::IGraphicsWin32Window(IGraphics* pGraphics) : mGraphics(pGraphics) {}
 
 bool IGraphicsWin32Window::Create(void* parent) {
-  const std::wstring className = ClassName();
-  {
-    std::lock_guard<std::mutex> guard(gClassLock);
-    if (gOpenWindows == 0) {
-      WNDCLASSEXW wc{};
-      wc.cbSize = sizeof wc;
-      wc.style = CS_DBLCLKS;
-      wc.lpfnWndProc = &Procs::Window;
-      wc.hInstance = CodeModule();
-      wc.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
-      wc.lpszClassName = className.c_str();
-      if (!RegisterClassExW(&wc) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) return false;
-    }
-    ++gOpenWindows;
-  }
-  mWindow = CreateWindowExW(0, className.c_str(), L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, 0, 0,
+  mHoldsClass = AcquireClass();
+  if (!mHoldsClass) return false;
+  mWindow = CreateWindowExW(0, ClassName().c_str(), L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, 0, 0,
                             mGraphics->Width(), mGraphics->Height(), Hwnd(parent), nullptr, CodeModule(), this);
   if (!mWindow) return false;
   const int fps = mGraphics->FPS() > 0 ? mGraphics->FPS() : 30;
@@ -162,8 +177,7 @@ IGraphicsWin32Window::~IGraphicsWin32Window() {
     SetWindowLongPtrW(Hwnd(mWindow), GWLP_USERDATA, 0);
     DestroyWindow(Hwnd(mWindow));
   }
-  std::lock_guard<std::mutex> guard(gClassLock);
-  if (--gOpenWindows == 0) UnregisterClassW(ClassName().c_str(), CodeModule());
+  if (mHoldsClass) ReleaseClass();
 }
 
 void IGraphicsWin32Window::Present(const IRECT& area) {

@@ -65,6 +65,8 @@ class IGraphicsWin32Window : public IGraphicsWindow {
   void DestroyEntry();
 
   IGraphics* mGraphics;
+  // This window counts among the users of the module's window class.
+  bool mHoldsClass = false;
   void* mWindow = nullptr;  // HWND
   void* mEntry = nullptr;   // HWND of the prompt's EDIT control
   void* mEntryFont = nullptr;
