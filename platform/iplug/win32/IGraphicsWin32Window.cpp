@@ -19,6 +19,11 @@ namespace {
 // field cannot be destroyed inside its own messages. wParam: the field's
 // number, times 2, plus 1 to commit.
 constexpr UINT kEndPromptMessage = WM_APP + 1;
+// Another thread's request to close the window: only the window's own
+// thread can stop its timer and destroy it.
+constexpr UINT kCloseMessage = WM_APP + 2;
+// How long that thread waits for the window's thread to answer.
+constexpr UINT kCloseWaitMs = 2000;
 constexpr UINT_PTR kFrameTimer = 1;
 // The field takes what the X11 field takes.
 constexpr int kMaxEntryChars = 63;
@@ -170,14 +175,29 @@ bool IGraphicsWin32Window::Create(void* parent) {
 }
 
 IGraphicsWin32Window::~IGraphicsWin32Window() {
-  DestroyEntry();
-  if (mWindow) {
-    KillTimer(Hwnd(mWindow), kFrameTimer);
-    // Nothing reaches the editor while the window goes.
-    SetWindowLongPtrW(Hwnd(mWindow), GWLP_USERDATA, 0);
-    DestroyWindow(Hwnd(mWindow));
+  if (mWindow && GetWindowThreadProcessId(Hwnd(mWindow), nullptr) != GetCurrentThreadId()) {
+    DWORD_PTR answer = 0;
+    if (!SendMessageTimeoutW(Hwnd(mWindow), kCloseMessage, 0, 0, SMTO_NORMAL, kCloseWaitMs, &answer)) {
+      // The window's thread runs no loop now: the window stays until that
+      // thread or the host's window ends it, but no message of it reaches
+      // this object or this module's code again, which may be unloaded.
+      SetWindowLongPtrW(Hwnd(mWindow), GWLP_USERDATA, 0);
+      SetWindowLongPtrW(Hwnd(mWindow), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&DefWindowProcW));
+      mWindow = nullptr;
+    }
   }
+  Close();
   if (mHoldsClass) ReleaseClass();
+}
+
+void IGraphicsWin32Window::Close() {
+  DestroyEntry();
+  if (!mWindow) return;
+  KillTimer(Hwnd(mWindow), kFrameTimer);
+  // Nothing reaches the editor while the window goes.
+  SetWindowLongPtrW(Hwnd(mWindow), GWLP_USERDATA, 0);
+  DestroyWindow(Hwnd(mWindow));
+  mWindow = nullptr;
 }
 
 void IGraphicsWin32Window::Present(const IRECT& area) {
@@ -247,6 +267,9 @@ bool IGraphicsWin32Window::OnMessage(unsigned message, unsigned long long wParam
       SetTextColor(reinterpret_cast<HDC>(wParam), static_cast<COLORREF>(mEntryTextColor));
       SetBkColor(reinterpret_cast<HDC>(wParam), static_cast<COLORREF>(mEntryBackColor));
       *result = reinterpret_cast<long long>(mEntryBrush);
+      return true;
+    case kCloseMessage:
+      Close();
       return true;
     case kEndPromptMessage:
       // Only the field that sent it, if it is still open.

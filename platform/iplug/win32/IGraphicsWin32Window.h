@@ -30,7 +30,9 @@ class IGraphicsWin32Window : public IGraphicsWindow {
   static std::unique_ptr<IGraphicsWindow> Make(IGraphics* pGraphics, void* pParent);
 
   // Destroys the prompt's field (without an answer), the timer and the
-  // window, whichever of them still exist.
+  // window, whichever of them still exist. Called on another thread than
+  // the window's, it has the window's thread do it and waits (up to 2 s; a
+  // thread that does not answer keeps an inert window until it ends it).
   ~IGraphicsWin32Window() override;
   IGraphicsWin32Window(const IGraphicsWin32Window&) = delete;
   IGraphicsWin32Window& operator=(const IGraphicsWin32Window&) = delete;
@@ -60,6 +62,8 @@ class IGraphicsWin32Window : public IGraphicsWindow {
   void OnButtonUp(int x, int y, const IMouseMod& mod);
   void OnMotion(int x, int y, const IMouseMod& mod);
   void Paint();
+  // The destructor's work, on the window's thread.
+  void Close();
   // Ends the open prompt with the field's text (commit) or with none.
   void EndPrompt(bool commit);
   void DestroyEntry();
