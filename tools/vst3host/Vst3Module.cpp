@@ -93,7 +93,7 @@ std::string Vst3Module::binaryPath(const std::string& bundlePath)
   return bundle + "/Contents/" + binaryFolder() + "/" + name + kBinarySuffix;
 }
 
-std::unique_ptr<Vst3Module> Vst3Module::load(const std::string& path, std::string* error)
+std::unique_ptr<Vst3Module> Vst3Module::load(const std::string& path, std::string* error, Entry entry)
 {
   std::unique_ptr<Vst3Module> m(new Vst3Module);
   m->mBinary = binaryPath(path);
@@ -103,18 +103,20 @@ std::unique_ptr<Vst3Module> Vst3Module::load(const std::string& path, std::strin
     fail(error, loaded.error);
     return nullptr;
   }
-  void* entry = loader::Symbol(m->mHandle, kEntryName);
+  void* entryProc = loader::Symbol(m->mHandle, kEntryName);
   auto exitProc = reinterpret_cast<ExitProc>(loader::Symbol(m->mHandle, kExitName));
   auto getFactory = reinterpret_cast<GetFactoryProc>(loader::Symbol(m->mHandle, "GetPluginFactory"));
-  if (!entry || !exitProc || !getFactory) {
+  if (!entryProc || !exitProc || !getFactory) {
     fail(error, m->mBinary + " lacks " + kEntryName + ", " + kExitName + " or GetPluginFactory");
     return nullptr;
   }
-  if (!callEntry(entry, m->mHandle)) {
-    fail(error, std::string(kEntryName) + " refused");
-    return nullptr;
+  if (entry == Entry::kCall) {
+    if (!callEntry(entryProc, m->mHandle)) {
+      fail(error, std::string(kEntryName) + " refused");
+      return nullptr;
+    }
+    m->mEntered = true;
   }
-  m->mEntered = true;
   m->mFactory = getFactory();
   if (!m->mFactory) {
     fail(error, "GetPluginFactory answered null");
