@@ -246,7 +246,18 @@ bool IGraphicsWin32Window::OnMessage(unsigned message, unsigned long long wParam
       if (!(keys & (MK_LBUTTON | MK_RBUTTON)) && GetCapture() == Hwnd(mWindow)) ReleaseCapture();
       return true;
     case WM_MOUSEMOVE:
-      if (keys & (MK_LBUTTON | MK_RBUTTON)) OnMotion(x, y, ModFromKeys(keys));
+      if (!mLeaveTracked) {
+        TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, Hwnd(mWindow), 0};
+        mLeaveTracked = TrackMouseEvent(&track) != FALSE;
+      }
+      if (keys & (MK_LBUTTON | MK_RBUTTON))
+        OnMotion(x, y, ModFromKeys(keys));
+      else
+        mGraphics->OnMouseOver(x, y);
+      return true;
+    case WM_MOUSELEAVE:
+      mLeaveTracked = false;
+      mGraphics->OnMouseOut();
       return true;
     case WM_MOUSEWHEEL: {
       POINT p{x, y};  // screen coordinates
@@ -285,6 +296,14 @@ bool IGraphicsWin32Window::OnMessage(unsigned message, unsigned long long wParam
     default:
       return false;
   }
+}
+
+IMouseMod IGraphicsWin32Window::KeysHeld() const {
+  IMouseMod mod;
+  mod.S = GetKeyState(VK_SHIFT) < 0;
+  mod.C = GetKeyState(VK_CONTROL) < 0;
+  mod.A = GetKeyState(VK_MENU) < 0;
+  return mod;
 }
 
 void IGraphicsWin32Window::OnButtonDown(int x, int y, const IMouseMod& mod, bool doubleClick) {

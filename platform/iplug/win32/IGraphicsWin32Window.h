@@ -17,10 +17,12 @@
 //
 // Mouse: left and right presses with the pointer captured until the
 // release, so drags go on outside the window; double clicks (a press that
-// became a drag is no first click of one); the wheel; Shift, Ctrl and Alt as
-// the editor's modifiers. The value prompt is an EDIT control over the
-// control: Enter commits, Escape, a click elsewhere or the focus going
-// elsewhere cancels. The window takes no keyboard focus but the field's.
+// became a drag is no first click of one); the wheel; motion without a
+// button and the pointer leaving (where a wheel the host hands over goes);
+// Shift, Ctrl and Alt as the editor's modifiers. The value prompt is an
+// EDIT control over the control: Enter commits, Escape, a click elsewhere
+// or the focus going elsewhere cancels. The window takes no keyboard focus
+// but the field's.
 class IGraphicsWin32Window : public IGraphicsWindow {
  public:
   static constexpr int kDoubleClickPixels = 4;
@@ -41,6 +43,8 @@ class IGraphicsWin32Window : public IGraphicsWindow {
   void* GetHandle() const override { return mWindow; }
   void Present(const IRECT& area) override;
   void PromptUserInput(const IRECT& where, const char* text, const IText& style) override;
+  // The keyboard state of the calling thread's input (the window's thread).
+  IMouseMod KeysHeld() const override;
 
   IGraphics* GetGraphics() const { return mGraphics; }
   // The open value prompt's EDIT control (an HWND), or null.
@@ -81,6 +85,8 @@ class IGraphicsWin32Window : public IGraphicsWindow {
   void* mPreviousFocus = nullptr;
   // Wheel motion below one step, kept for the next message.
   int mWheelRest = 0;
+  // Windows tells of the pointer leaving once asked after it came in.
+  bool mLeaveTracked = false;
   // The last press, for telling a press that became a drag.
   int mPressX = 0;
   int mPressY = 0;
