@@ -15,11 +15,12 @@ namespace {
 // What one round may leave: the loader's own bookkeeping, well under the
 // C++ run-time's emergency exception pool (about 74 KB on x64, 19 KB on
 // x86) that each load allocates.
-constexpr size_t kBytesPerRound = 4096;
+constexpr long long kBytesPerRound = 4096;
 
 TEST(KalvexTrimodyneReload, LoadingAndUnloadingLeavesNoMemoryBehind) {
   ptsim::PtHostLibraries::Get().Reset();
-  const auto round = [] {
+  constexpr int kRounds = 40;
+  const long long growth = win32test::HeapGrowth(kRounds, [] {
     std::string error;
     auto module = ptsim::PtModule::Load(KT_PRODUCT_MODULE, ptsim::EntryPath::kWinRegistered, &error);
     ASSERT_NE(module, nullptr) << error;
@@ -28,15 +29,8 @@ TEST(KalvexTrimodyneReload, LoadingAndUnloadingLeavesNoMemoryBehind) {
     module.reset();
     // The simulator's own record of the round.
     ptsim::PtHostLibraries::Get().ClearRecords();
-  };
-  // The first round also sets up what the process keeps for any module.
-  round();
-  const size_t before = win32test::HeapBytesInUse();
-  constexpr int kRounds = 40;
-  for (int i = 0; i < kRounds; ++i) round();
-  const size_t after = win32test::HeapBytesInUse();
-  EXPECT_LE(after, before + kRounds * kBytesPerRound) << "grew by " << after - before << " bytes in " << kRounds
-                                                     << " rounds";
+  });
+  EXPECT_LE(growth, kRounds * kBytesPerRound) << "in " << kRounds << " rounds";
 }
 
 }  // namespace

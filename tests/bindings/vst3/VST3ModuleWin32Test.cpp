@@ -26,25 +26,19 @@ using kt::vst3host::Vst3Plugin;
 // What one load and unload may leave on the heaps: the loader's own
 // bookkeeping, well under the C++ run-time's emergency exception pool
 // (about 74 KB on x64, 19 KB on x86) that each load allocates.
-constexpr size_t kBytesPerRound = 4096;
+constexpr long long kBytesPerRound = 4096;
 
 // A host's scan, as often as a host reloads: load, entry, factory and
 // class information, exit, unload.
 TEST(VST3ModuleWin32, LoadingAndUnloadingLeavesNoMemoryBehind) {
-  const auto scan = [] {
+  constexpr int kRounds = 40;
+  const long long growth = win32test::HeapGrowth(kRounds, [] {
     std::string error;
     auto module = Vst3Module::load(KT_BUNDLE, &error);
     ASSERT_TRUE(module) << error;
     ASSERT_NE(module->firstAudioClass(), nullptr);
-  };
-  // The first load also sets up what the process keeps for any module.
-  scan();
-  const size_t before = win32test::HeapBytesInUse();
-  constexpr int kRounds = 40;
-  for (int i = 0; i < kRounds; ++i) scan();
-  const size_t after = win32test::HeapBytesInUse();
-  EXPECT_LE(after, before + kRounds * kBytesPerRound) << "grew by " << after - before << " bytes in " << kRounds
-                                                     << " rounds";
+  });
+  EXPECT_LE(growth, kRounds * kBytesPerRound) << "in " << kRounds << " rounds";
 }
 
 TEST(VST3ModuleWin32, AHostThatNeverCallsInitDllGetsTheEditorWithItsImages) {
