@@ -176,8 +176,7 @@ bool IGraphicsWin32Window::Create(void* parent) {
 
 IGraphicsWin32Window::~IGraphicsWin32Window() {
   if (mWindow && GetWindowThreadProcessId(Hwnd(mWindow), nullptr) != GetCurrentThreadId()) {
-    DWORD_PTR answer = 0;
-    if (!SendMessageTimeoutW(Hwnd(mWindow), kCloseMessage, 0, 0, SMTO_NORMAL, kCloseWaitMs, &answer)) {
+    if (!SendMessageTimeoutW(Hwnd(mWindow), kCloseMessage, 0, 0, SMTO_NORMAL, kCloseWaitMs, nullptr)) {
       // The window's thread runs no loop now: the window stays until that
       // thread or the host's window ends it, but no message of it reaches
       // this object or this module's code again, which may be unloaded.
