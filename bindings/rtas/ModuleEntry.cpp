@@ -7,6 +7,7 @@
 #include "platform/rtas/CProcessGroup.h"
 #include "platform/rtas/HostLookup.h"
 #include "platform/rtas/ThisModule.h"
+#include "platform/runtime_pools.h"
 
 namespace {
 
@@ -84,7 +85,7 @@ bool ModuleOpenedByWinPlugInOpen() { return gOpenedByWinPlugInOpen; }
 
 extern "C" {
 
-int32_t PI_WINAPI DllMain(void* module, uint32_t reason, void*) {
+int32_t PI_WINAPI DllMain(void* module, uint32_t reason, [[maybe_unused]] void* reserved) {
   try {
     if (reason == kPI_ProcessAttach) {
       PI_SetThisModule(module);
@@ -96,8 +97,12 @@ int32_t PI_WINAPI DllMain(void* module, uint32_t reason, void*) {
         registerProcs(OpenRoutine, CloseRoutine);
       else if (OpenRoutine() != kNoErr)
         return 0;
-    } else if (reason == kPI_ProcessDetach && !gRegisteredWithDAE) {
-      CloseRoutine();
+    } else if (reason == kPI_ProcessDetach) {
+      if (!gRegisteredWithDAE) CloseRoutine();
+#if defined(_WIN32)
+      // Unloaded by the host, not with the process ending (reserved null).
+      if (!reserved) kt::FreeRuntimePools();
+#endif
     }
     return 1;
   } catch (...) {

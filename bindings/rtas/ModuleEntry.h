@@ -16,7 +16,9 @@ extern "C" {
 // Attach: records the module handle and registers the open and close
 // routines with DAE's "SetPlugInOpenAndCloseProcs", or, when DAE does not
 // offer it, opens at once and refuses the attach (0) if that fails. Detach:
-// closes, when nothing was registered. 0 for any exception. Windows' own
+// closes, when nothing was registered, and on Windows, when the host
+// unloads the module (reserved null), frees the C++ run-time's pools
+// (platform/runtime_pools.h). 0 for any exception. Windows' own
 // BOOL WINAPI DllMain(HINSTANCE, DWORD, LPVOID), which the C runtime calls.
 int32_t PI_WINAPI DllMain(void* module, uint32_t reason, void* reserved);
 // -1 unless version is kPI_WinPlugInOpenVersion (73); else the open

@@ -34,7 +34,23 @@ uint32 gGuardBits = 0;
 PFactoryInfo gFactoryInfo{};
 PClassInfo2 gClassInfo{};
 
+#if defined(_WIN32)
+// What editors need of the module: its handle (the editor's images are its
+// resources) and the window maker for their windows. InitDll gives them,
+// but a host need not call it: the first factory gives them too, before
+// the host can make any instance.
+void PrepareEditors() {
+  // The handle the loader gave the module glue at attach.
+  SetPlugModuleHandle(attachedModule());
+  // Editors show in Win32 child windows inside the host's.
+  IGraphics::SetWindowFactory(&IGraphicsWin32Window::Make);
+}
+#endif
+
 CPluginFactory* MakeFactory() {
+#if defined(_WIN32)
+  PrepareEditors();
+#endif
   if (!(gGuardBits & kFactoryInfoFilled)) {
     gGuardBits |= kFactoryInfoFilled;
     InitFactoryInfo();
@@ -84,10 +100,7 @@ IPluginFactory* PLUGIN_API GetPluginFactory() { return CPluginFactory::acquireMo
 
 #if defined(_WIN32)
 bool InitDll() {
-  // The handle the loader gave the module glue at attach.
-  SetPlugModuleHandle(attachedModule());
-  // Editors show in Win32 child windows inside the host's.
-  IGraphics::SetWindowFactory(&IGraphicsWin32Window::Make);
+  kt::vst3::PrepareEditors();
   return true;
 }
 

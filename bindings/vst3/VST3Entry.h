@@ -6,7 +6,8 @@
 // ModuleExit before unloading it; Windows hosts InitDll and ExitDll. Both
 // pairs do the same: the entry records the module handle as the
 // framework's instance handle (the editor's images and window come from
-// that module), the exit does nothing else.
+// that module), the exit does nothing else. InitDll is optional for a
+// Windows host: there the first factory records the handle too.
 #pragma once
 
 #include "vst3/ipluginbase.h"

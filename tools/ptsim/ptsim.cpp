@@ -15,6 +15,7 @@
 
 #include "platform/rtas/PlugInStemFormat.h"
 #include "platform/rtas/PlugInTypes.h"
+#include "tools/files/FileNames.h"
 #include "tools/ptsim/PtHostLibraries.h"
 #include "tools/ptsim/PtModule.h"
 #include "tools/ptsim/PtProcess.h"
@@ -249,7 +250,7 @@ bool Sweep(PtProcess& p) {
 }
 
 bool ReadFile(const std::string& path, std::vector<uint8_t>* bytes) {
-  std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(path.c_str(), "rb"), std::fclose);
+  std::unique_ptr<FILE, int (*)(FILE*)> f(kt::files::Open(path, "rb"), std::fclose);
   if (!f) return false;
   uint8_t buffer[4096];
   size_t n;
@@ -262,7 +263,7 @@ bool ReadFile(const std::string& path, std::vector<uint8_t>* bytes) {
 }
 
 bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
-  std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(path.c_str(), "wb"), std::fclose);
+  std::unique_ptr<FILE, int (*)(FILE*)> f(kt::files::Open(path, "wb"), std::fclose);
   return f && std::fwrite(bytes.data(), 1, bytes.size(), f.get()) == bytes.size();
 }
 
@@ -476,6 +477,7 @@ int Run(const Options& o) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  kt::files::Utf8Arguments(&argc, &argv);
   Options options;
   if (!ParseArgs(argc, argv, &options)) {
     std::fputs(kUsage, stderr);

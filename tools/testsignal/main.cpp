@@ -5,9 +5,11 @@
 #include <cstdlib>
 #include <string>
 
+#include "tools/files/FileNames.h"
 #include "tools/testsignal/TestSignal.h"
 
 int main(int argc, char** argv) {
+  kt::files::Utf8Arguments(&argc, &argv);
   if (argc < 2 || argc > 5 || (argc == 5 && std::string(argv[4]) != "same")) {
     std::fprintf(stderr, "usage: testsignal OUT.wav [SECONDS [RATE [same]]]\n");
     return 1;

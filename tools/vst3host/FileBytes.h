@@ -1,4 +1,5 @@
-// Whole files as bytes: the state files the offline host saves and loads.
+// Whole files as bytes, by UTF-8 names (tools/files): the state files the
+// offline host saves and loads.
 #pragma once
 
 #include <string>

@@ -1,9 +1,8 @@
 #include "Vst3Module.h"
 
-#include <sys/stat.h>
-
 #include <cstring>
 
+#include "tools/files/FileNames.h"
 #include "tools/loader/ModuleLoader.h"
 #if !defined(_WIN32)
 #include <sys/utsname.h>
@@ -40,12 +39,6 @@ constexpr char kBinarySuffix[] = ".so";
 using ExitProc = bool (*)();
 // More classes than this is a broken factory, not a real module.
 constexpr int32 kMaxClasses = 1024;
-
-bool isDirectory(const std::string& path)
-{
-  struct stat st{};
-  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
 
 template <typename T>
 T* queryFactory(IPluginFactory* factory)
@@ -85,7 +78,7 @@ std::string Vst3Module::binaryPath(const std::string& bundlePath)
   std::string bundle = bundlePath;
   while (bundle.size() > 1 && bundle.back() == '/')
     bundle.pop_back();
-  if (!isDirectory(bundle))
+  if (!files::IsDirectory(bundle))
     return bundle;
   std::string name = bundle.substr(bundle.find_last_of("/\\") + 1);
   if (name.size() > 5 && name.compare(name.size() - 5, 5, ".vst3") == 0)
@@ -93,7 +86,7 @@ std::string Vst3Module::binaryPath(const std::string& bundlePath)
   return bundle + "/Contents/" + binaryFolder() + "/" + name + kBinarySuffix;
 }
 
-std::unique_ptr<Vst3Module> Vst3Module::load(const std::string& path, std::string* error)
+std::unique_ptr<Vst3Module> Vst3Module::load(const std::string& path, std::string* error, Entry entry)
 {
   std::unique_ptr<Vst3Module> m(new Vst3Module);
   m->mBinary = binaryPath(path);
@@ -103,18 +96,20 @@ std::unique_ptr<Vst3Module> Vst3Module::load(const std::string& path, std::strin
     fail(error, loaded.error);
     return nullptr;
   }
-  void* entry = loader::Symbol(m->mHandle, kEntryName);
+  void* entryProc = loader::Symbol(m->mHandle, kEntryName);
   auto exitProc = reinterpret_cast<ExitProc>(loader::Symbol(m->mHandle, kExitName));
   auto getFactory = reinterpret_cast<GetFactoryProc>(loader::Symbol(m->mHandle, "GetPluginFactory"));
-  if (!entry || !exitProc || !getFactory) {
+  if (!entryProc || !exitProc || !getFactory) {
     fail(error, m->mBinary + " lacks " + kEntryName + ", " + kExitName + " or GetPluginFactory");
     return nullptr;
   }
-  if (!callEntry(entry, m->mHandle)) {
-    fail(error, std::string(kEntryName) + " refused");
-    return nullptr;
+  if (entry == Entry::kCall) {
+    if (!callEntry(entryProc, m->mHandle)) {
+      fail(error, std::string(kEntryName) + " refused");
+      return nullptr;
+    }
+    m->mEntered = true;
   }
-  m->mEntered = true;
   m->mFactory = getFactory();
   if (!m->mFactory) {
     fail(error, "GetPluginFactory answered null");

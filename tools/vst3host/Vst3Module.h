@@ -32,8 +32,12 @@ struct ClassDescription {
 
 class Vst3Module {
 public:
+  // Whether the host calls the module's entry: hosts do on Linux; on
+  // Windows InitDll is optional and some hosts never call it.
+  enum class Entry { kCall, kSkip };
+
   // path: a bundle directory (Name.vst3) or the binary itself.
-  static std::unique_ptr<Vst3Module> load(const std::string& path, std::string* error);
+  static std::unique_ptr<Vst3Module> load(const std::string& path, std::string* error, Entry entry = Entry::kCall);
   // The binary inside a bundle: Name.vst3/Contents/<arch>-linux/Name.so, on
   // Windows Name.vst3/Contents/x86_64-win/Name.vst3 (x86-win on 32-bit).
   static std::string binaryPath(const std::string& bundlePath);

@@ -12,6 +12,7 @@
 #include "Vst3Plugin.h"
 #include "FileBytes.h"
 #include "lice/lice_png.h"
+#include "tools/files/FileNames.h"
 #include "tools/wav/WavFile.h"
 #include "vst3/vst3strings.h"
 
@@ -251,7 +252,8 @@ bool showEditor(Vst3Plugin& plugin, const Options& o, std::string* error)
     host->run(o.editorMs);
     if (!o.shot.empty()) {
       const auto picture = host->screenshot();
-      ok = picture && LICE_WritePNG(o.shot.c_str(), picture.get(), false);
+      std::vector<unsigned char> png;
+      ok = picture && LICE_EncodePNG(picture.get(), png, false) && writeFileBytes(o.shot, png, nullptr);
       if (!ok)
         *error = "cannot write " + o.shot;
     }
@@ -383,6 +385,7 @@ int run(const Options& o)
 
 int main(int argc, char** argv)
 {
+  kt::files::Utf8Arguments(&argc, &argv);
   Options o;
   if (!parseArgs(argc, argv, &o)) {
     usage();

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <memory>
 
+#include "tools/files/FileNames.h"
+
 namespace {
 
 constexpr uint16_t kFormatPCM = 1;
@@ -141,7 +143,7 @@ bool WavFile::Parse(const uint8_t* data, size_t size, std::string* error) {
 }
 
 bool WavFile::Load(const std::string& path, std::string* error) {
-  std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rb"), std::fclose);
+  std::unique_ptr<FILE, int (*)(FILE*)> file(kt::files::Open(path, "rb"), std::fclose);
   if (!file) return Fail(error, "cannot open the file");
   std::vector<uint8_t> bytes;
   uint8_t buffer[65536];
@@ -194,7 +196,7 @@ std::vector<uint8_t> WavFile::Encode() const {
 bool WavFile::Save(const std::string& path, std::string* error) const {
   const std::vector<uint8_t> bytes = Encode();
   if (bytes.empty()) return Fail(error, "channels of different lengths, none, or too much data");
-  std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "wb"), std::fclose);
+  std::unique_ptr<FILE, int (*)(FILE*)> file(kt::files::Open(path, "wb"), std::fclose);
   if (!file) return Fail(error, "cannot create the file");
   if (std::fwrite(bytes.data(), 1, bytes.size(), file.get()) != bytes.size())
     return Fail(error, "cannot write the file");

@@ -26,6 +26,7 @@ class WavFile {
   // Makes `numChannels` silent channels of `numFrames` frames.
   void Resize(int32_t numChannels, size_t numFrames);
 
+  // path: a UTF-8 file name (tools/files).
   bool Load(const std::string& path, std::string* error);
   bool Parse(const uint8_t* data, size_t size, std::string* error);
   bool Save(const std::string& path, std::string* error) const;

@@ -1,6 +1,7 @@
 #include "IGraphics.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "IBitmapCache.h"
 #include "IBitmapControl.h"
@@ -48,6 +49,10 @@ int LiceAlign(IText::EAlign align) {
 // Glyphs may reach a little past their advances and line: the area a text
 // is taken to cover grows by this much on every side.
 constexpr int kTextBleed = 2;
+
+// A control's whole range is 100 notches of the wheel (1000 in fine mode):
+// more at once changes nothing more, and stays a number an int holds.
+constexpr double kMaxWheelNotches = 1000.0;
 
 }  // namespace
 
@@ -210,6 +215,7 @@ void IGraphics::Draw(const IRECT& area) {
 
 IRECT IGraphics::Tick() {
   if (mPlug) mPlug->OnEditorTick();
+  ApplyHostWheel();
   IRECT area;
   if (!IsDirty(&area)) return IRECT();
   Draw(area);
@@ -250,6 +256,9 @@ void* IGraphics::OpenWindow(void* pParent) {
 void IGraphics::CloseWindow() {
   ReleaseMouseCapture();
   mPromptControl = -1;
+  mPointerOver.store(false);
+  mHostWheel.store(0.0);
+  mHostWheelRest = 0.0;
   mWindow.reset();
 }
 
@@ -266,6 +275,7 @@ int IGraphics::GetMouseControlIdx(int x, int y) const {
 }
 
 void IGraphics::OnMouseDown(int x, int y, const IMouseMod& mod) {
+  TrackPointer(x, y);
   ReleaseMouseCapture();
   const int c = GetMouseControlIdx(x, y);
   if (c < 0) return;
@@ -281,6 +291,7 @@ void IGraphics::OnMouseDown(int x, int y, const IMouseMod& mod) {
 }
 
 void IGraphics::OnMouseUp(int x, int y, const IMouseMod& mod) {
+  TrackPointer(x, y);
   const int c = mMouseCapture;
   mMouseCapture = -1;
   IControl* pControl = GetControl(c);
@@ -290,6 +301,7 @@ void IGraphics::OnMouseUp(int x, int y, const IMouseMod& mod) {
 }
 
 void IGraphics::OnMouseDrag(int x, int y, const IMouseMod& mod) {
+  TrackPointer(x, y);
   IControl* pControl = GetControl(mMouseCapture);
   if (!pControl || pControl->IsGrayed()) return;
   const int dX = x - mMouseX;
@@ -301,6 +313,7 @@ void IGraphics::OnMouseDrag(int x, int y, const IMouseMod& mod) {
 }
 
 bool IGraphics::OnMouseDblClick(int x, int y, const IMouseMod& mod) {
+  TrackPointer(x, y);
   ReleaseMouseCapture();
   const int c = GetMouseControlIdx(x, y);
   IControl* pControl = GetControl(c);
@@ -314,7 +327,42 @@ bool IGraphics::OnMouseDblClick(int x, int y, const IMouseMod& mod) {
 }
 
 void IGraphics::OnMouseWheel(int x, int y, const IMouseMod& mod, int d) {
+  TrackPointer(x, y);
   if (IControl* pControl = GetControl(GetMouseControlIdx(x, y))) pControl->OnMouseWheel(x, y, mod, d);
+}
+
+void IGraphics::OnMouseOver(int x, int y) { TrackPointer(x, y); }
+
+void IGraphics::OnMouseOut() { mPointerOver.store(false); }
+
+void IGraphics::TrackPointer(int x, int y) {
+  mPointerX = x;
+  mPointerY = y;
+  // A drag goes on outside the window: the pointer may be anywhere.
+  mPointerOver.store(IRECT(0, 0, mWidth, mHeight).Contains(x, y));
+}
+
+bool IGraphics::OnHostWheel(float steps) {
+  if (!mWindow || !mPointerOver.load() || !std::isfinite(steps)) return false;
+  double pending = mHostWheel.load();
+  while (!mHostWheel.compare_exchange_weak(pending,
+                                           std::clamp(pending + steps, -kMaxWheelNotches, kMaxWheelNotches))) {
+  }
+  return true;
+}
+
+void IGraphics::ApplyHostWheel() {
+  const double steps = mHostWheel.exchange(0.0);
+  if (steps == 0.0) return;
+  // The pointer left since the host handed the wheel over.
+  if (!mPointerOver.load()) {
+    mHostWheelRest = 0.0;
+    return;
+  }
+  mHostWheelRest = std::clamp(mHostWheelRest + steps, -kMaxWheelNotches, kMaxWheelNotches);
+  const int notches = static_cast<int>(mHostWheelRest);
+  mHostWheelRest -= notches;
+  if (notches != 0) OnMouseWheel(mPointerX, mPointerY, mWindow->KeysHeld(), notches);
 }
 
 void IGraphics::ReleaseMouseCapture() {

@@ -35,6 +35,9 @@ class LICE_MemBitmap;
 //  - any thread, no lock: SetControlFromPlug, SetParameterFromPlug,
 //    SetAllControlsDirty (the audio thread's meter hand-off, the parameter
 //    paths). They touch only the controls' atomics.
+//  - the host's UI thread, while it has the window open: OnHostWheel, a
+//    hand-over that the editor thread takes up on its next Tick (a Linux
+//    editor may run on a thread of its own).
 //  - the editor thread: everything else (repainting, mouse input, the
 //    prompt, opening and closing the window). Drawing takes no lock of the
 //    plug-in's; a control that passes an edit on goes through
@@ -125,9 +128,10 @@ class IGraphics {
   // flagged, so the next repaint covers the rest.
   void Draw(const IRECT& area);
   // One tick of the frame-rate timer: lets the plug-in's binding speak to
-  // the host (IPlugBase::OnEditorTick), repaints the dirty area and shows it
-  // in the window when one is open. Returns the area repainted (empty when
-  // nothing was dirty).
+  // the host (IPlugBase::OnEditorTick), applies the wheel the host handed
+  // over since the last tick (OnHostWheel), repaints the dirty area and
+  // shows it in the window when one is open. Returns the area repainted
+  // (empty when nothing was dirty).
   IRECT Tick();
   // What the editor shows: Width() x Height() pixels, straight-alpha ARGB.
   // Made on first use (drawing, a window, this call), so that an editor
@@ -171,10 +175,25 @@ class IGraphics {
   // own double-click action.
   bool OnMouseDblClick(int x, int y, const IMouseMod& mod);
   void OnMouseWheel(int x, int y, const IMouseMod& mod, int d);
+  // Motion with no button held: where the pointer is, nothing more. Every
+  // other mouse event tells it too.
+  void OnMouseOver(int x, int y);
+  // The pointer has left the window.
+  void OnMouseOut();
   // Lets go of the control holding the mouse, ending its open edit.
   void ReleaseMouseCapture();
   // The control holding the mouse; -1 for none.
   int GetMouseCapture() const { return mMouseCapture; }
+
+  // ---- The host's wheel: the host's UI thread ----
+
+  // A wheel the host hands over without a position (a VST3 view's
+  // onWheel): `steps` notches, positive away from the user. The next Tick
+  // applies it as OnMouseWheel at the pointer's last position, with the
+  // keys the window reports held then, in whole notches (a fraction waits
+  // for the rest). False, and nothing kept, while no window is open, the
+  // pointer is not over the editor, or steps is no number.
+  bool OnHostWheel(float steps);
 
   // ---- The value prompt ----
 
@@ -242,8 +261,23 @@ class IGraphics {
 
   std::unique_ptr<IGraphicsWindow> mWindow;
 
+  // Records where a mouse event put the pointer.
+  void TrackPointer(int x, int y);
+  // Applies what OnHostWheel handed over (Tick, editor thread).
+  void ApplyHostWheel();
+
   int mMouseCapture = -1;
   int mMouseX = 0;
   int mMouseY = 0;
+  // Where the last mouse event put the pointer (editor thread), and whether
+  // that is over the editor (read by the host's thread too).
+  int mPointerX = 0;
+  int mPointerY = 0;
+  std::atomic<bool> mPointerOver{false};
+  // Notches the host handed over and no Tick applied yet (any thread adds,
+  // the editor thread takes), and the fraction of a notch kept after them
+  // (editor thread).
+  std::atomic<double> mHostWheel{0.0};
+  double mHostWheelRest = 0.0;
   int mPromptControl = -1;
 };

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "IMouseMod.h"
 #include "IRECT.h"
 #include "IText.h"
 
@@ -17,7 +18,8 @@ class IGraphics;
 //    IGraphics::Tick(); Tick repaints the dirty area of the surface and
 //    calls Present with it;
 //  - mouse events passed on to IGraphics::OnMouseDown, OnMouseUp,
-//    OnMouseDrag (motion with a button held), OnMouseDblClick and
+//    OnMouseDrag (motion with a button held), OnMouseOver (motion without),
+//    OnMouseOut (the pointer leaving the window), OnMouseDblClick and
 //    OnMouseWheel, in editor pixels;
 //  - a text field when the editor asks for one (PromptUserInput), answered
 //    with IGraphics::SetFromStringAfterPrompt, at once or later;
@@ -38,6 +40,9 @@ class IGraphicsWindow {
   // answers with IGraphics::SetFromStringAfterPrompt: the entered text, or
   // null when the user cancels.
   virtual void PromptUserInput(const IRECT& where, const char* text, const IText& style) = 0;
+  // Shift, Ctrl and Alt as they are held now (no buttons), for input that
+  // comes without them: a wheel the host hands over.
+  virtual IMouseMod KeysHeld() const = 0;
 };
 
 // Creates the native window for `pGraphics` inside the host's window

@@ -68,6 +68,10 @@ tresult PLUGIN_API IPlugVST3View::removed() {
   return CPluginView::removed();
 }
 
+tresult PLUGIN_API IPlugVST3View::onWheel(float distance) {
+  return mOwnsWindow && mPlug->GetGUI()->OnHostWheel(distance) ? kResultTrue : kResultFalse;
+}
+
 tresult PLUGIN_API IPlugVST3View::setFrame(IPlugFrame* frame) {
   // The old frame's run loop may go with it.
   StopDriving();

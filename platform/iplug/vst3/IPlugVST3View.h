@@ -32,6 +32,10 @@ class IPlugVST3View : public Steinberg::CPluginView {
   Steinberg::tresult PLUGIN_API attached(void* parent, Steinberg::FIDString type) override;
   // Closes the editor's window when this view opened it.
   Steinberg::tresult PLUGIN_API removed() override;
+  // The wheel of a host that takes it itself: to the control under the
+  // pointer (IGraphics::OnHostWheel); kResultFalse, the host's to use, when
+  // this view shows no editor or the pointer is not over it.
+  Steinberg::tresult PLUGIN_API onWheel(float distance) override;
   // Takes the frame's run loop (Linux), and drives an open window with it.
   Steinberg::tresult PLUGIN_API setFrame(Steinberg::IPlugFrame* frame) override;
 

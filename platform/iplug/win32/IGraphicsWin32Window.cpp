@@ -19,6 +19,11 @@ namespace {
 // field cannot be destroyed inside its own messages. wParam: the field's
 // number, times 2, plus 1 to commit.
 constexpr UINT kEndPromptMessage = WM_APP + 1;
+// Another thread's request to close the window: only the window's own
+// thread can stop its timer and destroy it.
+constexpr UINT kCloseMessage = WM_APP + 2;
+// How long that thread waits for the window's thread to answer.
+constexpr UINT kCloseWaitMs = 2000;
 constexpr UINT_PTR kFrameTimer = 1;
 // The field takes what the X11 field takes.
 constexpr int kMaxEntryChars = 63;
@@ -70,7 +75,7 @@ void Blit(HDC dc, const LICE_IBitmap* pSurface, IRECT area) {
 // The window class, registered while any editor window of the module is
 // open: a DLL's classes outlive it otherwise.
 std::mutex gClassLock;
-int gOpenWindows = 0;
+int gClassUsers = 0;
 
 std::wstring ClassName() {
   wchar_t name[64];
@@ -121,6 +126,34 @@ struct IGraphicsWin32Window::Procs {
   }
 };
 
+namespace {
+
+// One more window of the class, registering it for the first; false when
+// the system refuses (its class table full): nothing is counted then.
+bool AcquireClass() {
+  std::lock_guard<std::mutex> guard(gClassLock);
+  if (gClassUsers == 0) {
+    const std::wstring className = ClassName();
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    wc.style = CS_DBLCLKS;
+    wc.lpfnWndProc = &IGraphicsWin32Window::Procs::Window;
+    wc.hInstance = CodeModule();
+    wc.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+    wc.lpszClassName = className.c_str();
+    if (!RegisterClassExW(&wc) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) return false;
+  }
+  ++gClassUsers;
+  return true;
+}
+
+void ReleaseClass() {
+  std::lock_guard<std::mutex> guard(gClassLock);
+  if (--gClassUsers == 0) UnregisterClassW(ClassName().c_str(), CodeModule());
+}
+
+}  // namespace
+
 std::unique_ptr<IGraphicsWindow> IGraphicsWin32Window::Make(IGraphics* pGraphics, void* pParent) {
   if (!pGraphics || !pParent || !pGraphics->GetSurface() || !IsWindow(Hwnd(pParent))) return nullptr;
   std::unique_ptr<IGraphicsWin32Window> pWindow(new IGraphicsWin32Window(pGraphics));
@@ -131,22 +164,9 @@ std::unique_ptr<IGraphicsWindow> IGraphicsWin32Window::Make(IGraphics* pGraphics
 IGraphicsWin32Window::IGraphicsWin32Window(IGraphics* pGraphics) : mGraphics(pGraphics) {}
 
 bool IGraphicsWin32Window::Create(void* parent) {
-  const std::wstring className = ClassName();
-  {
-    std::lock_guard<std::mutex> guard(gClassLock);
-    if (gOpenWindows == 0) {
-      WNDCLASSEXW wc{};
-      wc.cbSize = sizeof wc;
-      wc.style = CS_DBLCLKS;
-      wc.lpfnWndProc = &Procs::Window;
-      wc.hInstance = CodeModule();
-      wc.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
-      wc.lpszClassName = className.c_str();
-      if (!RegisterClassExW(&wc) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) return false;
-    }
-    ++gOpenWindows;
-  }
-  mWindow = CreateWindowExW(0, className.c_str(), L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, 0, 0,
+  mHoldsClass = AcquireClass();
+  if (!mHoldsClass) return false;
+  mWindow = CreateWindowExW(0, ClassName().c_str(), L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, 0, 0,
                             mGraphics->Width(), mGraphics->Height(), Hwnd(parent), nullptr, CodeModule(), this);
   if (!mWindow) return false;
   const int fps = mGraphics->FPS() > 0 ? mGraphics->FPS() : 30;
@@ -155,15 +175,28 @@ bool IGraphicsWin32Window::Create(void* parent) {
 }
 
 IGraphicsWin32Window::~IGraphicsWin32Window() {
-  DestroyEntry();
-  if (mWindow) {
-    KillTimer(Hwnd(mWindow), kFrameTimer);
-    // Nothing reaches the editor while the window goes.
-    SetWindowLongPtrW(Hwnd(mWindow), GWLP_USERDATA, 0);
-    DestroyWindow(Hwnd(mWindow));
+  if (mWindow && GetWindowThreadProcessId(Hwnd(mWindow), nullptr) != GetCurrentThreadId()) {
+    if (!SendMessageTimeoutW(Hwnd(mWindow), kCloseMessage, 0, 0, SMTO_NORMAL, kCloseWaitMs, nullptr)) {
+      // The window's thread runs no loop now: the window stays until that
+      // thread or the host's window ends it, but no message of it reaches
+      // this object or this module's code again, which may be unloaded.
+      SetWindowLongPtrW(Hwnd(mWindow), GWLP_USERDATA, 0);
+      SetWindowLongPtrW(Hwnd(mWindow), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&DefWindowProcW));
+      mWindow = nullptr;
+    }
   }
-  std::lock_guard<std::mutex> guard(gClassLock);
-  if (--gOpenWindows == 0) UnregisterClassW(ClassName().c_str(), CodeModule());
+  Close();
+  if (mHoldsClass) ReleaseClass();
+}
+
+void IGraphicsWin32Window::Close() {
+  DestroyEntry();
+  if (!mWindow) return;
+  KillTimer(Hwnd(mWindow), kFrameTimer);
+  // Nothing reaches the editor while the window goes.
+  SetWindowLongPtrW(Hwnd(mWindow), GWLP_USERDATA, 0);
+  DestroyWindow(Hwnd(mWindow));
+  mWindow = nullptr;
 }
 
 void IGraphicsWin32Window::Present(const IRECT& area) {
@@ -212,7 +245,18 @@ bool IGraphicsWin32Window::OnMessage(unsigned message, unsigned long long wParam
       if (!(keys & (MK_LBUTTON | MK_RBUTTON)) && GetCapture() == Hwnd(mWindow)) ReleaseCapture();
       return true;
     case WM_MOUSEMOVE:
-      if (keys & (MK_LBUTTON | MK_RBUTTON)) OnMotion(x, y, ModFromKeys(keys));
+      if (!mLeaveTracked) {
+        TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, Hwnd(mWindow), 0};
+        mLeaveTracked = TrackMouseEvent(&track) != FALSE;
+      }
+      if (keys & (MK_LBUTTON | MK_RBUTTON))
+        OnMotion(x, y, ModFromKeys(keys));
+      else
+        mGraphics->OnMouseOver(x, y);
+      return true;
+    case WM_MOUSELEAVE:
+      mLeaveTracked = false;
+      mGraphics->OnMouseOut();
       return true;
     case WM_MOUSEWHEEL: {
       POINT p{x, y};  // screen coordinates
@@ -234,6 +278,9 @@ bool IGraphicsWin32Window::OnMessage(unsigned message, unsigned long long wParam
       SetBkColor(reinterpret_cast<HDC>(wParam), static_cast<COLORREF>(mEntryBackColor));
       *result = reinterpret_cast<long long>(mEntryBrush);
       return true;
+    case kCloseMessage:
+      Close();
+      return true;
     case kEndPromptMessage:
       // Only the field that sent it, if it is still open.
       if (mEntry && static_cast<LONG_PTR>(wParam / 2) == GetWindowLongPtrW(Hwnd(mEntry), GWLP_ID))
@@ -248,6 +295,14 @@ bool IGraphicsWin32Window::OnMessage(unsigned message, unsigned long long wParam
     default:
       return false;
   }
+}
+
+IMouseMod IGraphicsWin32Window::KeysHeld() const {
+  IMouseMod mod;
+  mod.S = GetKeyState(VK_SHIFT) < 0;
+  mod.C = GetKeyState(VK_CONTROL) < 0;
+  mod.A = GetKeyState(VK_MENU) < 0;
+  return mod;
 }
 
 void IGraphicsWin32Window::OnButtonDown(int x, int y, const IMouseMod& mod, bool doubleClick) {

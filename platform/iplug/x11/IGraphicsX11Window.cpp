@@ -18,8 +18,11 @@ namespace {
 constexpr auto kFrameSlack = std::chrono::milliseconds(4);
 
 // No keys: they go on to the host's window (its shortcuts); only the value
-// prompt's field takes the keyboard, while it is open.
-constexpr long kEventMask = ExposureMask | ButtonPressMask | ButtonReleaseMask | ButtonMotionMask | StructureNotifyMask;
+// prompt's field takes the keyboard, while it is open. All motion and the
+// pointer's coming and going: a wheel the host hands over goes where the
+// pointer is.
+constexpr long kEventMask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
+                            EnterWindowMask | LeaveWindowMask | StructureNotifyMask;
 
 IMouseMod ModFromState(unsigned int state) {
   IMouseMod mod;
@@ -37,6 +40,13 @@ IMouseMod ModForButton(unsigned int state, unsigned int button) {
   mod.L = button == Button1;
   mod.R = button == Button3;
   return mod;
+}
+
+// The pointer crossing the window's edge with a button held: the drag's
+// own motions say on which side it is.
+bool IsDragCrossing(const XEvent& event, Window window) {
+  return (event.type == EnterNotify || event.type == LeaveNotify) && event.xcrossing.window == window &&
+         (event.xcrossing.state & (Button1Mask | Button3Mask));
 }
 
 Visual* FindVisual(Display* pDisplay, int screen) {
@@ -148,6 +158,16 @@ void IGraphicsX11Window::PromptUserInput(const IRECT& where, const char* text, c
   mLastButton = 0;
 }
 
+IMouseMod IGraphicsX11Window::KeysHeld() const {
+  Window root = 0, child = 0;
+  int rootX = 0, rootY = 0, x = 0, y = 0;
+  unsigned int state = 0;
+  if (!mAlive || !XQueryPointer(mDisplay, mWindow, &root, &child, &rootX, &rootY, &x, &y, &state)) return IMouseMod();
+  IMouseMod mod = ModFromState(state);
+  mod.L = mod.R = false;
+  return mod;
+}
+
 int IGraphicsX11Window::GetFD() const { return ConnectionNumber(mDisplay); }
 
 void IGraphicsX11Window::OnFDIsSet() {
@@ -206,6 +226,16 @@ void IGraphicsX11Window::HandleEvent(_XEvent& event) {
       break;
     case KeyPress:
       OnKeyPress(event);
+      break;
+    case EnterNotify:
+      if (event.xcrossing.window == mWindow && !IsDragCrossing(event, mWindow))
+        mGraphics->OnMouseOver(event.xcrossing.x, event.xcrossing.y);
+      break;
+    case LeaveNotify:
+      // Into the prompt's field (our child) the pointer stays over the editor.
+      if (event.xcrossing.window == mWindow && !IsDragCrossing(event, mWindow) &&
+          event.xcrossing.detail != NotifyInferior)
+        mGraphics->OnMouseOut();
       break;
     case FocusOut:
       // The user went elsewhere (another window, the host): the field
@@ -273,15 +303,23 @@ void IGraphicsX11Window::OnButtonRelease(const _XEvent& event) {
 void IGraphicsX11Window::OnMotion(_XEvent& event) {
   if (event.xmotion.window != mWindow) return;
   // Only the latest of a run of motions matters: the editor works with the
-  // distance since the last one it saw.
+  // distance since the last one it saw. A drag that crosses the window's
+  // edge stays one run: the motions tell where the pointer is.
   XEvent next;
   while (XEventsQueued(mDisplay, QueuedAfterReading) > 0) {
     XPeekEvent(mDisplay, &next);
+    if (IsDragCrossing(next, mWindow)) {
+      XNextEvent(mDisplay, &next);
+      continue;
+    }
     if (next.type != MotionNotify || next.xmotion.window != mWindow) break;
     XNextEvent(mDisplay, &event);
   }
   const XMotionEvent& m = event.xmotion;
-  if (!(m.state & (Button1Mask | Button3Mask))) return;
+  if (!(m.state & (Button1Mask | Button3Mask))) {
+    mGraphics->OnMouseOver(m.x, m.y);
+    return;
+  }
   // A press that became a drag is no first click of a double click.
   if (std::abs(m.x - mLastPressX) > kDoubleClickPixels || std::abs(m.y - mLastPressY) > kDoubleClickPixels) {
     mLastButton = 0;

@@ -33,7 +33,9 @@ union _XEvent;
 // kDoubleClickMs and kDoubleClickPixels is a double click), motion with a
 // button held as drags, which go on outside the window until the release
 // (the pointer grab X makes on a press), releases, the wheel (buttons 4 and
-// 5, one step each); Shift, Ctrl and Alt as the editor's modifiers.
+// 5, one step each), motion without a button and the pointer's coming and
+// going (where a wheel the host hands over goes); Shift, Ctrl and Alt as
+// the editor's modifiers.
 class IGraphicsX11Window : public IGraphicsWindow {
  public:
   static constexpr unsigned long kDoubleClickMs = 400;
@@ -52,6 +54,8 @@ class IGraphicsX11Window : public IGraphicsWindow {
   void* GetHandle() const override;
   void Present(const IRECT& area) override;
   void PromptUserInput(const IRECT& where, const char* text, const IText& style) override;
+  // Asks the server (editor thread): none once the window is gone.
+  IMouseMod KeysHeld() const override;
 
   // ---- Driving the window: the editor thread ----
 

@@ -4,15 +4,18 @@
 #include <windows.h>
 
 #include "vst3/moduleentry.h"
+#include "runtime_pools.h"
 
 namespace {
 // Written on the loader's attach, before any other call reaches the module.
 HINSTANCE gModule = nullptr;
 }  // namespace
 
-extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID)
+extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved)
 {
   if (reason == DLL_PROCESS_ATTACH) gModule = instance;
+  // Unloaded by the host, not with the process ending (reserved is null).
+  if (reason == DLL_PROCESS_DETACH && !reserved) kt::FreeRuntimePools();
   return TRUE;
 }
 

@@ -93,6 +93,9 @@ class VST3Editor : public ::testing::Test {
     return view;
   }
   double Param(Vst::ParamID id) const { return plugin->controller()->getParamNormalized(id); }
+  // Whether the view takes the host's wheel now: a wheel of no notches asks
+  // and changes nothing.
+  bool TakesWheel() const { return view->onWheel(0.0f) == kResultTrue; }
   static bool Input(const EditorHost& host, const std::string& args) {
     return x11test::Xdotool("mousemove --window " + std::to_string(host.window()) + " " + args);
   }
@@ -258,6 +261,36 @@ TEST_F(VST3Editor, APresetChosenOnTheAudioThreadIsToldOnTheEditorsTimer) {
   host->close();
 }
 
+// Hosts that take the wheel themselves hand it to the view (onWheel): it
+// goes to the control under the pointer, as the window's own wheel does.
+TEST_F(VST3Editor, AWheelTheHostHandsOverGoesToTheControlUnderThePointer) {
+  ASSERT_TRUE(MakeView());
+  HostRef host(EditorHost::create({}));
+  std::string error;
+  ASSERT_TRUE(host->open(view, &error)) << error;
+  host->run(100);
+  ASSERT_TRUE(Input(*host.host, "94 106"));
+  ASSERT_TRUE(RunUntil(*host.host, [this] { return TakesWheel(); }, 2000));
+  EXPECT_EQ(view->onWheel(-1.0f), kResultTrue);
+  EXPECT_TRUE(RunUntil(*host.host, [this] { return std::abs(Param(kThresholdID) - 0.99) < 1e-9; }, 2000))
+      << Param(kThresholdID);
+  // Half a notch waits for the other half.
+  EXPECT_EQ(view->onWheel(-0.5f), kResultTrue);
+  host->run(100);
+  EXPECT_NEAR(Param(kThresholdID), 0.99, 1e-9);
+  EXPECT_EQ(view->onWheel(-0.5f), kResultTrue);
+  EXPECT_TRUE(RunUntil(*host.host, [this] { return std::abs(Param(kThresholdID) - 0.98) < 1e-9; }, 2000))
+      << Param(kThresholdID);
+
+  // Outside the editor the wheel is the host's.
+  ASSERT_TRUE(Input(*host.host, "94 260"));
+  ASSERT_TRUE(RunUntil(*host.host, [this] { return !TakesWheel(); }, 2000));
+  EXPECT_EQ(view->onWheel(-1.0f), kResultFalse);
+  host->run(100);
+  EXPECT_NEAR(Param(kThresholdID), 0.98, 1e-9);
+  host->close();
+}
+
 // Hosts that differ: each still gets a working editor, and none keeps a
 // handler of ours once the view is closed.
 struct HostKind {
@@ -280,6 +313,13 @@ TEST_P(VST3EditorHosts, EditorWorksAndLeavesNothingRegistered) {
   host->run(100);
   ASSERT_TRUE(Input(*host.host, "449 103 click 1"));
   EXPECT_TRUE(RunUntil(*host.host, [this] { return Param(kModelTypeID) == 0.5; }, 2000));
+  // The host's wheel reaches the control under the pointer from the
+  // host's thread, whichever thread runs the window.
+  ASSERT_TRUE(Input(*host.host, "94 106"));
+  ASSERT_TRUE(RunUntil(*host.host, [this] { return TakesWheel(); }, 2000));
+  EXPECT_EQ(view->onWheel(-1.0f), kResultTrue);
+  EXPECT_TRUE(RunUntil(*host.host, [this] { return std::abs(Param(kThresholdID) - 0.99) < 1e-9; }, 2000))
+      << Param(kThresholdID);
   host->close();
   EXPECT_EQ(host->timerCount(), 0);
   EXPECT_EQ(host->eventHandlerCount(), 0);

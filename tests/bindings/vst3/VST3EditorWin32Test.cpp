@@ -86,6 +86,9 @@ class VST3Editor : public ::testing::Test {
     return view;
   }
   double Param(Vst::ParamID id) const { return plugin->controller()->getParamNormalized(id); }
+  // Whether the view takes the host's wheel now: a wheel of no notches asks
+  // and changes nothing.
+  bool TakesWheel() const { return view->onWheel(0.0f) == kResultTrue; }
   bool Open(EditorHost& host) {
     std::string error;
     const bool open = host.open(view, &error);
@@ -202,6 +205,36 @@ TEST_F(VST3Editor, AHostShowsAndOperatesTheEditorInItsWindow) {
   EXPECT_EQ(host->childCount(), 1);
   Click(*host.host, 449, 83);
   EXPECT_TRUE(RunUntil(*host.host, [this] { return Param(kModelTypeID) == 0.0; }, 2000));
+  host->close();
+}
+
+// Hosts that take the wheel themselves hand it to the view (onWheel): it
+// goes to the control under the pointer, as the window's own wheel does.
+TEST_F(VST3Editor, AWheelTheHostHandsOverGoesToTheControlUnderThePointer) {
+  ASSERT_TRUE(MakeView());
+  HostRef host(EditorHost::create({}));
+  ASSERT_TRUE(Open(*host.host));
+  host->run(100);
+  MoveTo(*host.host, 94, 106);
+  ASSERT_TRUE(RunUntil(*host.host, [this] { return TakesWheel(); }, 2000));
+  EXPECT_EQ(view->onWheel(-1.0f), kResultTrue);
+  EXPECT_TRUE(RunUntil(*host.host, [this] { return std::abs(Param(kThresholdID) - 0.99) < 1e-9; }, 2000))
+      << Param(kThresholdID);
+  // Half a notch waits for the other half.
+  EXPECT_EQ(view->onWheel(-0.5f), kResultTrue);
+  host->run(100);
+  EXPECT_NEAR(Param(kThresholdID), 0.99, 1e-9);
+  EXPECT_EQ(view->onWheel(-0.5f), kResultTrue);
+  EXPECT_TRUE(RunUntil(*host.host, [this] { return std::abs(Param(kThresholdID) - 0.98) < 1e-9; }, 2000))
+      << Param(kThresholdID);
+
+  // Outside the editor the wheel is the host's (wine tells of the pointer
+  // leaving a while later).
+  MoveTo(*host.host, 94, 260);
+  ASSERT_TRUE(RunUntil(*host.host, [this] { return !TakesWheel(); }, 3000));
+  EXPECT_EQ(view->onWheel(-1.0f), kResultFalse);
+  host->run(100);
+  EXPECT_NEAR(Param(kThresholdID), 0.98, 1e-9);
   host->close();
 }
 

@@ -224,7 +224,9 @@ bool LeaveModule() { return ModuleExit(); }
 
 TEST(VST3Entry, EditorsTakeTheModuleHandleTheEntryRecorded) {
   // No other test here enters the module: this instance comes before any
-  // entry, as one a host makes before calling it.
+  // entry, as one a host makes before calling it. (On Windows the other
+  // tests' factories have registered the window maker already.)
+  IGraphics::SetWindowFactory(nullptr);
   ASSERT_EQ(GetPlugModuleHandle(), nullptr);
   FUnknown* before = kt::vst3::CreateProcessorInstance(nullptr);
   ASSERT_NE(EditorOf(before), nullptr);

@@ -30,6 +30,8 @@ class FakeWindow : public IGraphicsWindow {
     if (sTyped) mGraphics->SetFromStringAfterPrompt(sTyped->c_str());
   }
 
+  IMouseMod KeysHeld() const override { return sKeys; }
+
   static std::unique_ptr<IGraphicsWindow> Make(IGraphics* pGraphics, void* pParent) {
     return std::make_unique<FakeWindow>(pGraphics, pParent);
   }
@@ -40,9 +42,10 @@ class FakeWindow : public IGraphicsWindow {
   std::vector<Prompt> mPrompts;
 
   // Windows alive now; what the user types into the next prompts (none:
-  // the prompt stays open).
+  // the prompt stays open); the keys the user holds.
   static inline int sOpen = 0;
   static inline const std::string* sTyped = nullptr;
+  static inline IMouseMod sKeys;
 };
 
 // Registers the fake window maker for one test.
@@ -52,6 +55,7 @@ class FakeWindowScope {
   ~FakeWindowScope() {
     IGraphics::SetWindowFactory(nullptr);
     FakeWindow::sTyped = nullptr;
+    FakeWindow::sKeys = IMouseMod();
   }
 };
 

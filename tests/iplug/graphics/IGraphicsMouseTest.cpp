@@ -3,6 +3,8 @@
 // notifications, double click, wheel, right button and the value prompt.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -162,6 +164,82 @@ TEST_F(Mouse, DoubleClickWheelAndFineMode) {
   IControl* back = graphics.GetControl(0);
   graphics.OnMouseWheel(5, 5, IMouseMod(), 3);
   EXPECT_EQ(back->GetValue(), 0.0);
+}
+
+// A wheel the host hands over (a VST3 view's onWheel) goes, on the next
+// tick, where the window last saw the pointer.
+TEST_F(Mouse, TheHostsWheelGoesToTheControlUnderTheLastPointerPosition) {
+  FakeWindowScope scope;
+  IControl* knob = graphics.GetControl(1);
+  knob->SetValueFromPlug(0.5);
+  // No window, then a window the pointer has not come over yet.
+  EXPECT_FALSE(graphics.OnHostWheel(1.0f));
+  int parent = 0;
+  graphics.OpenWindow(&parent);
+  EXPECT_FALSE(graphics.OnHostWheel(1.0f));
+
+  graphics.OnMouseOver(15, 15);
+  plug.ClearHostCalls();
+  EXPECT_TRUE(graphics.OnHostWheel(2.0f));
+  EXPECT_EQ(knob->GetValue(), 0.5) << "applied by the editor thread's tick";
+  graphics.Tick();
+  EXPECT_DOUBLE_EQ(knob->GetValue(), 0.52);
+  EXPECT_EQ(log.back(), "knob wheel 2 0");
+  EXPECT_EQ(HostCalls(plug), (std::vector<std::string>{"begin 3", "inform 3", "end 3"}));
+  // Fractions add up to whole notches, across ticks; the keys held then
+  // choose the fine step.
+  FakeWindow::sKeys = IMouseMod(false, false, true);
+  for (float part : {-0.25f, -0.5f, -0.5f, -0.75f}) {
+    EXPECT_TRUE(graphics.OnHostWheel(part));
+    graphics.Tick();
+  }
+  EXPECT_DOUBLE_EQ(knob->GetValue(), 0.518);
+  FakeWindow::sKeys = IMouseMod();
+
+  // Where the pointer was last seen, by any event: the caption below.
+  graphics.OnMouseDown(15, 35, left);
+  graphics.OnMouseUp(15, 35, left);
+  log.clear();
+  EXPECT_TRUE(graphics.OnHostWheel(-1.0f));
+  graphics.Tick();
+  EXPECT_EQ(log, (Log{"caption wheel -1 0"}));
+
+  // No number, and a number past any control's range, which goes no
+  // further than the range's end.
+  for (float bad : {std::nanf(""), std::numeric_limits<float>::infinity()})
+    EXPECT_FALSE(graphics.OnHostWheel(bad)) << bad;
+  graphics.OnMouseOver(15, 15);
+  EXPECT_TRUE(graphics.OnHostWheel(3e38f));
+  EXPECT_TRUE(graphics.OnHostWheel(3e38f));
+  graphics.Tick();
+  EXPECT_EQ(knob->GetValue(), 1.0);
+  log.clear();
+  EXPECT_TRUE(graphics.OnHostWheel(-1.0f));
+  graphics.Tick();
+  EXPECT_EQ(log, (Log{"knob wheel -1 0"})) << "nothing of the huge wheel is left over";
+
+  // Gone from the editor: out of the window, or dragged past its edge. A
+  // wheel handed over before the pointer left goes nowhere.
+  EXPECT_TRUE(graphics.OnHostWheel(1.0f));
+  graphics.OnMouseOut();
+  EXPECT_FALSE(graphics.OnHostWheel(1.0f));
+  log.clear();
+  graphics.Tick();
+  graphics.OnMouseDown(15, 15, left);
+  graphics.OnMouseDrag(15, 150, left);
+  EXPECT_FALSE(graphics.OnHostWheel(1.0f));
+  graphics.OnMouseUp(15, 150, left);
+  EXPECT_EQ(log, (Log{"knob down 15 15", "knob drag 0 135", "knob up 15 150"}));
+
+  // Closing the window forgets the pointer and what was handed over.
+  graphics.OnMouseOver(15, 15);
+  EXPECT_TRUE(graphics.OnHostWheel(1.0f));
+  graphics.CloseWindow();
+  EXPECT_FALSE(graphics.OnHostWheel(1.0f));
+  graphics.OpenWindow(&parent);
+  log.clear();
+  graphics.Tick();
+  EXPECT_EQ(log, Log{});
 }
 
 TEST(MouseCapture, APlugInDestroyedDuringADragTellsNoHost) {

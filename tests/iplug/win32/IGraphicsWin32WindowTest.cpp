@@ -7,9 +7,11 @@
 
 #include "tests/fixtures/win32/Win32Desktop.h"
 
+#include <atomic>
 #include <cmath>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "iplug/IPlugHeadless.h"
 #include "iplug/graphics/IGraphics.h"
@@ -128,6 +130,60 @@ TEST_F(Win32WindowTest, OpensAChildOfTheHostWindowShowingTheEditorAndLeavesNothi
   WNDCLASSEXW info{};
   info.cbSize = sizeof info;
   EXPECT_FALSE(GetClassInfoExW(GetModuleHandleW(nullptr), className, &info)) << "class still registered";
+}
+
+TEST_F(Win32WindowTest, ClosedFromAnotherThreadTheWindowGoesOnItsOwnThread) {
+  // The host's UI thread: a window of its own, the editor opened in it, and
+  // the thread's message loop, running while another thread closes the
+  // editor (a host that should not, but does).
+  std::atomic<HWND> editor{nullptr};
+  std::atomic<bool> opened{false}, stop{false};
+  std::thread ui([&] {
+    win32test::HostWindow host(kW, kH);
+    editor = static_cast<HWND>(GUI()->OpenWindow(host.Get()));
+    opened = true;
+    PumpUntil([&] { return stop.load(); }, 20000);
+  });
+  while (!opened) Sleep(1);
+  const HWND window = editor;
+  ASSERT_NE(window, nullptr);
+  wchar_t className[128] = L"";
+  GetClassNameW(window, className, 128);
+  Sleep(100);  // some frames on the UI thread's timer
+  GUI()->CloseWindow();
+  EXPECT_FALSE(IsWindow(window)) << "the window outlives its editor";
+  WNDCLASSEXW info{};
+  info.cbSize = sizeof info;
+  EXPECT_FALSE(GetClassInfoExW(GetModuleHandleW(nullptr), className, &info)) << "class still registered";
+  stop = true;
+  ui.join();
+}
+
+TEST_F(Win32WindowTest, ClosedFromAnotherThreadWhileTheWindowsThreadIsStuckTheWindowTurnsInert) {
+  // The UI thread runs no loop for longer than a close waits for it.
+  std::atomic<HWND> editor{nullptr};
+  std::atomic<bool> opened{false};
+  std::thread ui([&] {
+    win32test::HostWindow host(kW, kH);
+    editor = static_cast<HWND>(GUI()->OpenWindow(host.Get()));
+    opened = true;
+    Sleep(3000);
+    // Then its messages, the timer's among them, meet no code of the editor.
+    Pump(200);
+  });
+  while (!opened) Sleep(1);
+  const HWND window = editor;
+  ASSERT_NE(window, nullptr);
+  const ULONGLONG start = GetTickCount64();
+  GUI()->CloseWindow();
+  const ULONGLONG waited = GetTickCount64() - start;
+  EXPECT_GE(waited, 1500u);
+  EXPECT_LT(waited, 2900u) << "waited for the stuck thread";
+  EXPECT_TRUE(IsWindow(window));
+  EXPECT_EQ(GetWindowLongPtrW(window, GWLP_WNDPROC), reinterpret_cast<LONG_PTR>(&DefWindowProcW));
+  EXPECT_EQ(GetWindowLongPtrW(window, GWLP_USERDATA), 0);
+  ui.join();
+  EXPECT_FALSE(IsWindow(window)) << "gone with the host's window";
 }
 
 TEST_F(Win32WindowTest, RepaintsFromTheSurfaceWhenUncoveredWithoutDrawing) {

@@ -125,6 +125,16 @@ TEST_F(PtsimCliTest, FailuresAreReportedNotCrashedOn) {
   }
 }
 
+// Names with letters from no single 8-bit code page ("\u00fc", "\u03c9")
+// reach their files, read and written.
+TEST_F(PtsimCliTest, FileNamesOutsideAsciiReachTheirFiles) {
+  WriteWav("in-\xc3\xbc-\xcf\x89.wav", 2, 300, 0.4f);
+  const Outcome run = Ptsim(std::string("--type 2 ") + KT_TEST_MODULE + " --render " +
+                            File("in-\xc3\xbc-\xcf\x89.wav") + " " + File("out-\xc3\xbc-\xcf\x89.wav"));
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_EQ(ReadWav("out-\xc3\xbc-\xcf\x89.wav").NumFrames(), 300u);
+}
+
 TEST_F(PtsimCliTest, MalformedInputFilesAreRefused) {
   {
     std::ofstream junk(File("junk.wav"), std::ios::binary);

@@ -6,7 +6,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "FileBytes.h"
 #include "tests/fixtures/process/RunProgram.h"
@@ -92,6 +96,42 @@ TEST(Vst3HostCli, FailuresAreReportedByExitCode)
   EXPECT_NE(run("render " KT_TEST_BUNDLE " --in " + in + " --out " + tempPath("x.wav") + " --block 0"), 0);
   EXPECT_NE(run("render " KT_TEST_BUNDLE " --in " + in + " --out " + tempPath("x.wav") + " --load-state " + in), 0);
   EXPECT_EQ(run("info " KT_TEST_BUNDLE), 0);
+}
+
+// Every path on the command line may hold any letter: here the bundle and
+// all files in a folder named with some from no single 8-bit code page
+// ("mod-\u00fc-\u03c9"). The test makes and reads the files through the
+// standard library, apart from the host's own file code.
+TEST(Vst3HostCli, PathsOutsideAsciiReachTheirFiles)
+{
+  namespace fs = std::filesystem;
+  const std::string dir = kt_test::RunTempDir() + "mod-\xc3\xbc-\xcf\x89/";
+  fs::create_directories(fs::u8path(dir));
+  const std::string bundle = dir + fs::u8path(KT_TEST_BUNDLE).filename().u8string();
+  fs::copy(fs::u8path(KT_TEST_BUNDLE), fs::u8path(bundle), fs::copy_options::recursive);
+  WavFile tone;
+  tone.channels = {std::vector<float>(100, 0.5f), std::vector<float>(100, -0.25f)};
+  const std::vector<uint8_t> toneBytes = tone.Encode();
+  {
+    std::ofstream file(fs::u8path(dir + "in.wav"), std::ios::binary);
+    file.write(reinterpret_cast<const char*>(toneBytes.data()), static_cast<std::streamsize>(toneBytes.size()));
+    ASSERT_TRUE(file.good());
+  }
+
+  ASSERT_EQ(run("render " + bundle + " --in " + dir + "in.wav --out " + dir + "out.wav --save-state " + dir +
+                "state.bin --param Gain=-6"),
+            0);
+  std::ifstream file(fs::u8path(dir + "out.wav"), std::ios::binary);
+  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  WavFile out;
+  std::string error;
+  ASSERT_TRUE(out.Parse(bytes.data(), bytes.size(), &error)) << error;
+  ASSERT_EQ(out.NumChannels(), 2);
+  ASSERT_EQ(out.NumFrames(), 100u);
+  const double g = std::pow(10.0, -6.0 / 20);
+  EXPECT_NEAR(out.channels[0][50], 0.5 * g, 1e-6);
+  EXPECT_NEAR(out.channels[1][50], -0.25 * g, 1e-6);
+  EXPECT_GT(fs::file_size(fs::u8path(dir + "state.bin")), 0u);
 }
 
 }  // namespace
