@@ -96,12 +96,12 @@ class VCACompressor::GainLoop {
         hp(model.sidechainFilter) {}
 
   // Inlined into every loop that runs it: the state must stay in registers.
-  [[gnu::always_inline]] void frame(double& left, double& right, const double* side) {
-    const double inL = left, inR = right;
-    left = g * inL;
-    right = (offsetRight ? offset + g : g) * inR;
-    double d = external ? (side[0] + side[1]) * 0.5 : (inL + inR) * 0.5;
-    if (highPass) hp.Process(&d);
+  [[gnu::always_inline]] void frame(Dsp::Pair& x, Dsp::Pair side) {
+    const Dsp::Pair in = x;
+    x = Dsp::Pair{g, offsetRight ? offset + g : g} * in;
+    const Dsp::Pair pair = external ? side : in;
+    double d = (pair[0] + pair[1]) * 0.5;
+    if (highPass) d = hp.Process(d);
     d = std::fabs(d);
     ms = d * d * rmsIn + ms * rms;
     const double level = std::sqrt(ms) * 1.41;

@@ -91,21 +91,20 @@ class VintageFETCompressor::GainLoop {
         hp(model.sidechainFilter) {}
 
   // Inlined into every loop that runs it: the state must stay in registers.
-  [[gnu::always_inline]] void frame(double& left, double& right, const double* side) {
-    const double l = g * left;
-    left = l;
+  [[gnu::always_inline]] void frame(Dsp::Pair& x, Dsp::Pair side) {
+    const double l = g * x[0];
     det = l;
     const double gr = offsetRight ? offset + g : g;
-    const double r = gr * right;
-    right = r;
+    const double r = gr * x[1];
+    x = Dsp::Pair{l, r};
     det = det + r;
     if (external) det = (side[0] + side[1]) * 0.5;
-    if (highPass) hp.Process(&det);
+    if (highPass) det = hp.Process(det);
     det = std::fabs(det * scale);
     const double c = det > env ? atk : rel;
     env = (1.0 - c) * det + env * c;
-    const double x = env * env * 2.0;
-    double reduction = x / ((0.37011709966 * x) * x + 1.1605589854) + x * 0.1071000671;
+    const double x2 = env * env * 2.0;
+    double reduction = x2 / ((0.37011709966 * x2) * x2 + 1.1605589854) + x2 * 0.1071000671;
     if (reduction > 1.0) reduction = 1.0;
     g = 1.0 - reduction;
     if (smallest > g) smallest = g;
