@@ -81,6 +81,8 @@ class VintageFETCompressor::GainLoop {
         scale((model.threshold * model.ratio) * 400.0),
         atk(model.attackCoef),
         rel(model.releaseCoef),
+        atkIn(1.0 - model.attackCoef),
+        relIn(1.0 - model.releaseCoef),
         offset(model.rightGainOffset),
         offsetRight(model.analogue && model.stereo),
         external(model.externalSidechain),
@@ -101,13 +103,15 @@ class VintageFETCompressor::GainLoop {
     if (external) det = (side[0] + side[1]) * 0.5;
     if (highPass) det = hp.Process(det);
     det = std::fabs(det * scale);
-    const double c = det > env ? atk : rel;
-    env = (1.0 - c) * det + env * c;
+    // The envelope each coefficient c gives, (1 - c) formed once per block.
+    const double attacked = atkIn * det + env * atk;
+    const double released = relIn * det + env * rel;
+    env = det > env ? attacked : released;
     const double x2 = env * env * 2.0;
     double reduction = x2 / ((0.37011709966 * x2) * x2 + 1.1605589854) + x2 * 0.1071000671;
     if (reduction > 1.0) reduction = 1.0;
     g = 1.0 - reduction;
-    if (smallest > g) smallest = g;
+    smallest = g < smallest ? g : smallest;
   }
 
   void finish() {
@@ -120,7 +124,7 @@ class VintageFETCompressor::GainLoop {
 
  private:
   VintageFETCompressor& m;
-  const double scale, atk, rel, offset;
+  const double scale, atk, rel, atkIn, relIn, offset;
   const bool offsetRight, external, highPass;
   double g, env, det, smallest = 1.0;
   model_frame::SidechainFilter::FrameRunnerI hp;

@@ -115,7 +115,7 @@ class VintageOptoCompressor::GainLoop {
     double reduction = env / ((0.37011709966 * env) * env + 1.1605589854) + env * 0.1071000671;
     if (reduction > 1.0) reduction = 1.0;
     g = 1.0 - reduction;
-    if (smallest > g) smallest = g;
+    smallest = g < smallest ? g : smallest;
   }
 
   void finish() {

@@ -29,6 +29,15 @@ void designResampling(ResamplingFilter& filter);
 // First-order high-pass at cutoffHz for the rate the gain computer runs at.
 void designSidechain(SidechainFilter& filter, double cutoffHz, int workingRate);
 
+// What the gain computers add to the gain, lane by lane: nothing on the
+// left, the model's offset on the right while analogue and stereo are both
+// on. Adding -0.0 changes no value, not even a zero's sign, so the gain
+// plus these is exactly {g, g} or {g, g + offset}.
+template <class Model>
+Dsp::Pair gainOffsets(const Model& m) {
+  return Dsp::Pair{-0.0, m.analogue && m.stereo ? m.rightGainOffset : -0.0};
+}
+
 // The rate the gain computer runs at: the host rate, times the factor while
 // oversampling is on.
 template <class Model>
