@@ -80,7 +80,7 @@ class VCACompressor final {
 // the loop; finish writes them back once.
 class VCACompressor::GainLoop {
  public:
-  explicit GainLoop(VCACompressor& model)
+  [[gnu::always_inline]] explicit GainLoop(VCACompressor& model)
       : m(model),
         atk(model.attackCoef),
         rel(model.releaseCoef),
@@ -118,7 +118,7 @@ class VCACompressor::GainLoop {
     smallest = g < smallest ? g : smallest;
   }
 
-  void finish() {
+  [[gnu::always_inline]] void finish() {
     m.gain = g;
     m.envelope = env;
     m.meanSquare = ms;

@@ -76,7 +76,7 @@ class VintageFETCompressor final {
 // the loop; finish writes them back once.
 class VintageFETCompressor::GainLoop {
  public:
-  explicit GainLoop(VintageFETCompressor& model)
+  [[gnu::always_inline]] explicit GainLoop(VintageFETCompressor& model)
       : m(model),
         scale((model.threshold * model.ratio) * 400.0),
         atk(model.attackCoef),
@@ -114,7 +114,7 @@ class VintageFETCompressor::GainLoop {
     smallest = g < smallest ? g : smallest;
   }
 
-  void finish() {
+  [[gnu::always_inline]] void finish() {
     m.gain = g;
     m.envelope = env;
     m.detector = det;

@@ -76,7 +76,7 @@ class VintageOptoCompressor final {
 // the block started with.
 class VintageOptoCompressor::GainLoop {
  public:
-  explicit GainLoop(VintageOptoCompressor& model)
+  [[gnu::always_inline]] explicit GainLoop(VintageOptoCompressor& model)
       : m(model),
         atk(model.attackCoef),
         fast(model.fastReleaseCoef),
@@ -118,7 +118,7 @@ class VintageOptoCompressor::GainLoop {
     smallest = g < smallest ? g : smallest;
   }
 
-  void finish() {
+  [[gnu::always_inline]] void finish() {
     m.gain = g;
     m.envelope = env;
     m.releaseLevel = level;

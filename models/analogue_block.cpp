@@ -51,6 +51,26 @@ void analogue_block::clearNonFiniteHistory() {
   if (!dcBlocker.historyIsFinite()) dcBlocker.clearHistory();
 }
 
+namespace {
+constexpr double kCrosstalk = 5.62341e-5;  // about -85 dB each way
+}  // namespace
+
+// The steps run in passes over the block, each pass with its state in
+// registers; steps that only look at the current frame and their own
+// history share a pass, which gives the same output as one pass per step.
 void analogue_block::process(double* block, int nFrames) {
-  Dsp::ProcessPairs(*this, block, nFrames);
+  if (nFrames <= 0) return;
+  const int nSamples = 2 * nFrames;
+  if (stereo) {
+    for (int i = 0; i < nSamples; i += 2) {
+      const double l = block[i] + 1e-24, r = block[i + 1] + 1e-24;
+      block[i] = l + kCrosstalk * r;
+      block[i + 1] = r + kCrosstalk * block[i];
+    }
+  } else {
+    for (int i = 0; i < nSamples; ++i) block[i] += 1e-24;
+  }
+  if (lowPeakOn) lowPeak.ProcessII(nFrames, block, 0);
+  sat.waveshaper(block, nFrames);
+  Dsp::ProcessPairs<analogue_block, OutputRunner>(*this, block, nFrames);
 }

@@ -74,12 +74,6 @@ class analogue_block final {
   // silence; the others run on.
   void clearNonFiniteHistory();
 
-  // The stage one frame at a time, both channels as the lanes of a pair:
-  // every step looks only at the current frame and its own history, so
-  // frame by frame gives the output of step after step over the block, and
-  // no buffer limits the length. State lives in locals until Finish.
-  class FrameRunner;
-
   int sampleRate = 44100;
   dc_blocker dcBlocker;
   Dsp::BiquadPeak<2> lowPeak;
@@ -91,29 +85,19 @@ class analogue_block final {
   double noiseLevel = 4.656612873077393e-10;  // 2^-31: signed 32-bit to +-1
   bool stereo = false;  // crosstalk between the channels
   saturator sat;
+
+ private:
+  class OutputRunner;
 };
 
-class analogue_block::FrameRunner {
+// The stage's last three steps, one frame at a time, both channels as the
+// lanes of a pair: the clip, the DC blocker and the noise.
+class analogue_block::OutputRunner {
  public:
-  explicit FrameRunner(analogue_block& a)
-      : owner(a),
-        stereo(a.stereo),
-        lowPeakOn(a.lowPeakOn),
-        peak(a.lowPeak),
-        shaper(a.sat),
-        blocker(a.dcBlocker),
-        noiseScale(a.noiseLevel * 1e-7),
-        noise1(a.noiseX1),
-        noise2(a.noiseX2) {}
-  // Both channels of one frame as the lanes of x.
-  [[gnu::always_inline]] Dsp::Pair Process(Dsp::Pair x) {
-    x += 1e-24;
-    if (stereo) {
-      const double l = x[0] + kCrosstalk * x[1];
-      x = Dsp::Pair{l, x[1] + kCrosstalk * l};
-    }
-    if (lowPeakOn) x = peak.Process(x);
-    x = blocker.Process(clip(shaper.Process(x)));
+  explicit OutputRunner(analogue_block& a)
+      : owner(a), blocker(a.dcBlocker), noiseScale(a.noiseLevel * 1e-7), noise1(a.noiseX1), noise2(a.noiseX2) {}
+  Dsp::Pair Process(Dsp::Pair x) {
+    x = blocker.Process(clip(x));
     // One noise value for both channels; the generator's word before the
     // step, read as signed, is the step's output.
     const double n = noiseScale * static_cast<std::int32_t>(noise2);
@@ -122,24 +106,17 @@ class analogue_block::FrameRunner {
     return x + n;
   }
   void Finish() {
-    peak.Finish();
-    shaper.Finish();
     blocker.Finish();
     owner.noiseX1 = noise1;
     owner.noiseX2 = noise2;
   }
 
  private:
-  static constexpr double kCrosstalk = 5.62341e-5;  // about -85 dB each way
-
   // Hard clip to [-1, 1], lane by lane; a NaN passes unchanged (minpd and
   // maxpd return their second operand unless the first one wins).
   static Dsp::Pair clip(Dsp::Pair v) { return _mm_max_pd(Dsp::Splat(-1.0), _mm_min_pd(Dsp::Splat(1.0), v)); }
 
   analogue_block& owner;
-  const bool stereo, lowPeakOn;
-  Dsp::BiquadPeak<2>::FrameRunnerII peak;
-  saturator::FrameRunner shaper;
   dc_blocker::FrameRunner blocker;
   const double noiseScale;
   std::uint32_t noise1, noise2;

@@ -153,7 +153,7 @@ class Raised {
       sides[0] = gain * side;
       sideUp.ProcessInARow(sides);
     }
-    compress(loop, raised, sides, std::make_integer_sequence<int, kFactor>{});
+    for (int k = 0; k < kFactor; ++k) loop.frame(raised[k], sides[k]);
     down.ProcessInARow(raised);
     return raised[0];
   }
@@ -165,12 +165,6 @@ class Raised {
 
  private:
   static constexpr int kFactor = 3;
-  template <int... K>
-  [[gnu::always_inline]] static void compress(Loop& loop, Pair (&raised)[kFactor], const Pair (&sides)[kFactor],
-                                              std::integer_sequence<int, K...>) {
-    (loop.frame(raised[K], sides[K]), ...);
-  }
-
   ResamplingFilter::FrameRunnerII up, sideUp, down;
   const bool external;
 };

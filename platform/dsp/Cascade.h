@@ -59,12 +59,13 @@ inline Pair LoadPair(const double* frame) {
 }
 inline void StorePair(double* frame, Pair v) { std::memcpy(frame, &v, sizeof v); }
 
-// Runs a stereo unit's frame runner (Owner::FrameRunner: Pair
-// Process(Pair), then Finish) over nFrames interleaved frames in place. The
-// runner is a local here, so that its state can live in registers.
-template <class Owner>
-void ProcessPairs(Owner& owner, double* frames, int nFrames) {
-  typename Owner::FrameRunner runner(owner);
+// Runs a stereo frame runner (made from the owner; Pair Process(Pair), then
+// Finish; the owner's FrameRunner unless another is named) over nFrames
+// interleaved frames in place. The runner is a local of this one loop, all
+// of it inlined, so that its state can live in registers.
+template <class Owner, class Runner = typename Owner::FrameRunner>
+[[gnu::flatten]] void ProcessPairs(Owner& owner, double* frames, int nFrames) {
+  Runner runner(owner);
   for (int i = 0; i < nFrames; ++i) StorePair(frames + 2 * i, runner.Process(LoadPair(frames + 2 * i)));
   runner.Finish();
 }
