@@ -6,6 +6,8 @@
 // and release coefficients).
 #pragma once
 
+#include <emmintrin.h>
+
 #include <cmath>
 
 #include "models/analogue_block.h"
@@ -78,16 +80,18 @@ class VCACompressor final {
 // the loop; finish writes them back once.
 class VCACompressor::GainLoop {
  public:
-  explicit GainLoop(VCACompressor& model)
+  [[gnu::always_inline]] explicit GainLoop(VCACompressor& model)
       : m(model),
         atk(model.attackCoef),
         rel(model.releaseCoef),
+        atkIn(1.0 - model.attackCoef),
+        relIn(1.0 - model.releaseCoef),
         rms(model.rmsCoef),
         rmsIn(1.0 - model.rmsCoef),
         thr(model.threshold),
         rat(model.ratio),
-        offset(model.rightGainOffset),
-        offsetRight(model.analogue && model.stereo),
+        offsets(model_frame::gainOffsets(model)),
+        noThreshold(model.threshold == 0.0),
         external(model.externalSidechain),
         highPass(model.sidechainFreq > 0.0),
         g(model.gain),
@@ -96,25 +100,25 @@ class VCACompressor::GainLoop {
         hp(model.sidechainFilter) {}
 
   // Inlined into every loop that runs it: the state must stay in registers.
-  [[gnu::always_inline]] void frame(double& left, double& right, const double* side) {
-    const double inL = left, inR = right;
-    left = g * inL;
-    right = (offsetRight ? offset + g : g) * inR;
-    double d = external ? (side[0] + side[1]) * 0.5 : (inL + inR) * 0.5;
-    if (highPass) hp.Process(&d);
+  [[gnu::always_inline]] void frame(Dsp::Pair& x, Dsp::Pair side) {
+    const Dsp::Pair in = x;
+    x = (Dsp::Splat(g) + offsets) * in;
+    const Dsp::Pair pair = external ? side : in;
+    double d = (pair[0] + pair[1]) * 0.5;
+    if (highPass) d = hp.Process(d);
     d = std::fabs(d);
     ms = d * d * rmsIn + ms * rms;
-    const double level = std::sqrt(ms) * 1.41;
-    const double c = level > env ? atk : rel;
-    env = (1.0 - c) * level + c * env;
+    const double level = squareRoot(ms) * 1.41;
+    // (1 - c) of each coefficient c is formed once per block.
+    env = level > env ? atkIn * level + atk * env : relIn * level + rel * env;
     double over = env - thr;
-    if (!(over > 0.0)) over = 0.0;
+    over = over > 0.0 ? over : 0.0;
     // With no threshold yet and a silent envelope the law is 0 / 0: no reduction.
-    g = (thr == 0.0 && over == 0.0) ? 1.0 : (over / rat + thr) / (thr + over);
-    if (smallest > g) smallest = g;
+    g = (noThreshold && over == 0.0) ? 1.0 : (over / rat + thr) / (thr + over);
+    smallest = g < smallest ? g : smallest;
   }
 
-  void finish() {
+  [[gnu::always_inline]] void finish() {
     m.gain = g;
     m.envelope = env;
     m.meanSquare = ms;
@@ -123,9 +127,17 @@ class VCACompressor::GainLoop {
   }
 
  private:
+  // The square root as the instruction gives it: the library's call tests
+  // its argument on every frame for the sake of errno.
+  static double squareRoot(double v) {
+    const __m128d x = _mm_set_sd(v);
+    return _mm_cvtsd_f64(_mm_sqrt_sd(x, x));
+  }
+
   VCACompressor& m;
-  const double atk, rel, rms, rmsIn, thr, rat, offset;
-  const bool offsetRight, external, highPass;
+  const double atk, rel, atkIn, relIn, rms, rmsIn, thr, rat;
+  const Dsp::Pair offsets;
+  const bool noThreshold, external, highPass;
   double g, env, ms, smallest = 1.0;
   model_frame::SidechainFilter::FrameRunnerI hp;
 };

@@ -58,8 +58,5 @@ void VintageFETCompressor::process(double* main, int nFrames, double* sidechain)
 }
 
 void VintageFETCompressor::compress(double* main, double* sidechain, int nFrames) {
-  gainReduction = 1.0;
-  if (nFrames <= 0) return;
-  model_frame::BlockFrames frames{main};
-  model_frame::runGainLoop<GainLoop>(*this, frames, sidechain, nFrames);
+  model_frame::compress<GainLoop>(*this, main, sidechain, nFrames);
 }

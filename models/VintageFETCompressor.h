@@ -76,11 +76,13 @@ class VintageFETCompressor final {
 // the loop; finish writes them back once.
 class VintageFETCompressor::GainLoop {
  public:
-  explicit GainLoop(VintageFETCompressor& model)
+  [[gnu::always_inline]] explicit GainLoop(VintageFETCompressor& model)
       : m(model),
         scale((model.threshold * model.ratio) * 400.0),
         atk(model.attackCoef),
         rel(model.releaseCoef),
+        atkIn(1.0 - model.attackCoef),
+        relIn(1.0 - model.releaseCoef),
         offset(model.rightGainOffset),
         offsetRight(model.analogue && model.stereo),
         external(model.externalSidechain),
@@ -91,27 +93,28 @@ class VintageFETCompressor::GainLoop {
         hp(model.sidechainFilter) {}
 
   // Inlined into every loop that runs it: the state must stay in registers.
-  [[gnu::always_inline]] void frame(double& left, double& right, const double* side) {
-    const double l = g * left;
-    left = l;
+  [[gnu::always_inline]] void frame(Dsp::Pair& x, Dsp::Pair side) {
+    const double l = g * x[0];
     det = l;
     const double gr = offsetRight ? offset + g : g;
-    const double r = gr * right;
-    right = r;
+    const double r = gr * x[1];
+    x = Dsp::Pair{l, r};
     det = det + r;
     if (external) det = (side[0] + side[1]) * 0.5;
-    if (highPass) hp.Process(&det);
+    if (highPass) det = hp.Process(det);
     det = std::fabs(det * scale);
-    const double c = det > env ? atk : rel;
-    env = (1.0 - c) * det + env * c;
-    const double x = env * env * 2.0;
-    double reduction = x / ((0.37011709966 * x) * x + 1.1605589854) + x * 0.1071000671;
+    // The envelope each coefficient c gives, (1 - c) formed once per block.
+    const double attacked = atkIn * det + env * atk;
+    const double released = relIn * det + env * rel;
+    env = det > env ? attacked : released;
+    const double x2 = env * env * 2.0;
+    double reduction = x2 / ((0.37011709966 * x2) * x2 + 1.1605589854) + x2 * 0.1071000671;
     if (reduction > 1.0) reduction = 1.0;
     g = 1.0 - reduction;
-    if (smallest > g) smallest = g;
+    smallest = g < smallest ? g : smallest;
   }
 
-  void finish() {
+  [[gnu::always_inline]] void finish() {
     m.gain = g;
     m.envelope = env;
     m.detector = det;
@@ -121,7 +124,7 @@ class VintageFETCompressor::GainLoop {
 
  private:
   VintageFETCompressor& m;
-  const double scale, atk, rel, offset;
+  const double scale, atk, rel, atkIn, relIn, offset;
   const bool offsetRight, external, highPass;
   double g, env, det, smallest = 1.0;
   model_frame::SidechainFilter::FrameRunnerI hp;

@@ -64,8 +64,5 @@ void VintageOptoCompressor::process(double* main, int nFrames, double* sidechain
 
 void VintageOptoCompressor::compress(double* main, double* sidechain, int nFrames) {
   detectorScale = threshold * 450.0;
-  gainReduction = 1.0;
-  if (nFrames <= 0) return;
-  model_frame::BlockFrames frames{main};
-  model_frame::runGainLoop<GainLoop>(*this, frames, sidechain, nFrames);
+  model_frame::compress<GainLoop>(*this, main, sidechain, nFrames);
 }

@@ -76,7 +76,7 @@ class VintageOptoCompressor final {
 // the block started with.
 class VintageOptoCompressor::GainLoop {
  public:
-  explicit GainLoop(VintageOptoCompressor& model)
+  [[gnu::always_inline]] explicit GainLoop(VintageOptoCompressor& model)
       : m(model),
         atk(model.attackCoef),
         fast(model.fastReleaseCoef),
@@ -95,16 +95,15 @@ class VintageOptoCompressor::GainLoop {
         shelf(model.detectorShelf) {}
 
   // Inlined into every loop that runs it: the state must stay in registers.
-  [[gnu::always_inline]] void frame(double& left, double& right, const double* side) {
-    const double l = g * left;
-    left = l;
-    const double r = offsetRight ? (offset + g) * right : right * g;
-    right = r;
+  [[gnu::always_inline]] void frame(Dsp::Pair& x, Dsp::Pair side) {
+    const double l = g * x[0];
+    const double r = offsetRight ? (offset + g) * x[1] : x[1] * g;
+    x = Dsp::Pair{l, r};
     double d = external ? (side[1] + side[0]) * 0.5 : r + l;
-    if (highPass) hp.Process(&d);
-    shelf.Process(&d);
-    const double x = std::fabs(d * scale);
-    if (x > env) {
+    if (highPass) d = hp.Process(d);
+    d = shelf.Process(d);
+    const double v = std::fabs(d * scale);
+    if (v > env) {
       coef = atk;
       rising = true;
     } else {
@@ -112,14 +111,14 @@ class VintageOptoCompressor::GainLoop {
       coef = env > level ? fast : slow;
       rising = false;
     }
-    env = (1.0 - coef) * x + env * coef;
+    env = (1.0 - coef) * v + env * coef;
     double reduction = env / ((0.37011709966 * env) * env + 1.1605589854) + env * 0.1071000671;
     if (reduction > 1.0) reduction = 1.0;
     g = 1.0 - reduction;
-    if (smallest > g) smallest = g;
+    smallest = g < smallest ? g : smallest;
   }
 
-  void finish() {
+  [[gnu::always_inline]] void finish() {
     m.gain = g;
     m.envelope = env;
     m.releaseLevel = level;

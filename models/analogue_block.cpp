@@ -4,17 +4,8 @@
 #include <cstdlib>
 #include <ctime>
 
-namespace {
-constexpr double kCrosstalk = 5.62341e-5;  // about -85 dB each way
-
-// Hard clip to [-1, 1]; NaN passes unchanged.
-inline double clip(double v) { return v >= 1.0 ? 1.0 : v <= -1.0 ? -1.0 : v; }
-}  // namespace
-
 void dc_blocker::process(double* block, int nFrames) {
-  FrameRunner runner(*this);
-  for (int i = 0; i < nFrames; ++i) runner.Process(block + 2 * i);
-  runner.Finish();
+  Dsp::ProcessPairs(*this, block, nFrames);
 }
 
 analogue_block::analogue_block() = default;
@@ -60,9 +51,13 @@ void analogue_block::clearNonFiniteHistory() {
   if (!dcBlocker.historyIsFinite()) dcBlocker.clearHistory();
 }
 
-// The steps run in passes over the block; steps that only look at the
-// current frame and their own history share a pass, which gives the same
-// output as one pass per step.
+namespace {
+constexpr double kCrosstalk = 5.62341e-5;  // about -85 dB each way
+}  // namespace
+
+// The steps run in passes over the block, each pass with its state in
+// registers; steps that only look at the current frame and their own
+// history share a pass, which gives the same output as one pass per step.
 void analogue_block::process(double* block, int nFrames) {
   if (nFrames <= 0) return;
   const int nSamples = 2 * nFrames;
@@ -77,23 +72,5 @@ void analogue_block::process(double* block, int nFrames) {
   }
   if (lowPeakOn) lowPeak.ProcessII(nFrames, block, 0);
   sat.waveshaper(block, nFrames);
-  // Clip, DC blocker and noise in one pass: per frame, left then right.
-  dc_blocker::FrameRunner blocker(dcBlocker);
-  std::uint32_t n1 = noiseX1, n2 = noiseX2;
-  const double scale = noiseLevel * 1e-7;
-  for (int i = 0; i < nSamples; i += 2) {
-    block[i] = clip(block[i]);
-    block[i + 1] = clip(block[i + 1]);
-    blocker.Process(block + i);
-    // One noise value for both channels; the generator's word before the
-    // step, read as signed, is the step's output.
-    const double n = scale * static_cast<std::int32_t>(n2);
-    n1 ^= n2;
-    n2 += n1;
-    block[i] += n;
-    block[i + 1] += n;
-  }
-  blocker.Finish();
-  noiseX1 = n1;
-  noiseX2 = n2;
+  Dsp::ProcessPairs<analogue_block, OutputRunner>(*this, block, nFrames);
 }

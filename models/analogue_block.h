@@ -3,6 +3,8 @@
 // in that order, over interleaved stereo blocks at the host rate.
 #pragma once
 
+#include <emmintrin.h>
+
 #include <cstdint>
 
 #include "models/saturator.h"
@@ -17,33 +19,35 @@ class dc_blocker {
   bool historyIsFinite() const { return Dsp::AllFinite(y1) && Dsp::AllFinite(x1); }
   void clearHistory() { y1[0] = y1[1] = x1[0] = x1[1] = 0.0; }
 
-  // The same filter one frame at a time, history in locals until Finish.
+  // The same filter one frame at a time, both channels at once, history in
+  // locals until Finish.
   class FrameRunner {
    public:
     explicit FrameRunner(dc_blocker& d)
-        : owner(d), b0(d.b0), b1(d.b1), a1(d.a1), xl(d.x1[0]), xr(d.x1[1]), yl(d.y1[0]), yr(d.y1[1]) {}
-    // Left first, then right; the input carries its own 1e-23 offset.
-    void Process(double* frame) {
-      const double l = frame[0] + 1e-23;
-      yl = (b0 * l + b1 * xl) + a1 * yl;
-      xl = l;
-      frame[0] = yl;
-      const double r = frame[1] + 1e-23;
-      yr = (b0 * r + b1 * xr) + a1 * yr;
-      xr = r;
-      frame[1] = yr;
+        : owner(d),
+          b0(Dsp::Splat(d.b0)),
+          b1(Dsp::Splat(d.b1)),
+          a1(Dsp::Splat(d.a1)),
+          x1{d.x1[0], d.x1[1]},
+          y1{d.y1[0], d.y1[1]} {}
+    // The input carries its own 1e-23 offset.
+    [[gnu::always_inline]] Dsp::Pair Process(Dsp::Pair in) {
+      const Dsp::Pair x = in + 1e-23;
+      y1 = (b0 * x + b1 * x1) + a1 * y1;
+      x1 = x;
+      return y1;
     }
     void Finish() {
-      owner.x1[0] = xl;
-      owner.x1[1] = xr;
-      owner.y1[0] = yl;
-      owner.y1[1] = yr;
+      owner.x1[0] = x1[0];
+      owner.x1[1] = x1[1];
+      owner.y1[0] = y1[0];
+      owner.y1[1] = y1[1];
     }
 
    private:
     dc_blocker& owner;
-    const double b0, b1, a1;
-    double xl, xr, yl, yr;
+    const Dsp::Pair b0, b1, a1;
+    Dsp::Pair x1, y1;
   };
 
   double y1[2] = {0.0, 0.0};  // previous output, left and right
@@ -81,4 +85,39 @@ class analogue_block final {
   double noiseLevel = 4.656612873077393e-10;  // 2^-31: signed 32-bit to +-1
   bool stereo = false;  // crosstalk between the channels
   saturator sat;
+
+ private:
+  class OutputRunner;
+};
+
+// The stage's last three steps, one frame at a time, both channels as the
+// lanes of a pair: the clip, the DC blocker and the noise.
+class analogue_block::OutputRunner {
+ public:
+  explicit OutputRunner(analogue_block& a)
+      : owner(a), blocker(a.dcBlocker), noiseScale(a.noiseLevel * 1e-7), noise1(a.noiseX1), noise2(a.noiseX2) {}
+  Dsp::Pair Process(Dsp::Pair x) {
+    x = blocker.Process(clip(x));
+    // One noise value for both channels; the generator's word before the
+    // step, read as signed, is the step's output.
+    const double n = noiseScale * static_cast<std::int32_t>(noise2);
+    noise1 ^= noise2;
+    noise2 += noise1;
+    return x + n;
+  }
+  void Finish() {
+    blocker.Finish();
+    owner.noiseX1 = noise1;
+    owner.noiseX2 = noise2;
+  }
+
+ private:
+  // Hard clip to [-1, 1], lane by lane; a NaN passes unchanged (minpd and
+  // maxpd return their second operand unless the first one wins).
+  static Dsp::Pair clip(Dsp::Pair v) { return _mm_max_pd(Dsp::Splat(-1.0), _mm_min_pd(Dsp::Splat(1.0), v)); }
+
+  analogue_block& owner;
+  dc_blocker::FrameRunner blocker;
+  const double noiseScale;
+  std::uint32_t noise1, noise2;
 };

@@ -13,6 +13,8 @@
 
 namespace model_frame {
 
+using Dsp::Pair;
+
 using ResamplingFilter = Dsp::ChebyIILowPass<6, 2>;
 using SidechainFilter = Dsp::ButterHighPass<1, 1>;
 
@@ -26,6 +28,15 @@ void designResampling(ResamplingFilter& filter);
 
 // First-order high-pass at cutoffHz for the rate the gain computer runs at.
 void designSidechain(SidechainFilter& filter, double cutoffHz, int workingRate);
+
+// What the gain computers add to the gain, lane by lane: nothing on the
+// left, the model's offset on the right while analogue and stereo are both
+// on. Adding -0.0 changes no value, not even a zero's sign, so the gain
+// plus these is exactly {g, g} or {g, g + offset}.
+template <class Model>
+Dsp::Pair gainOffsets(const Model& m) {
+  return Dsp::Pair{-0.0, m.analogue && m.stereo ? m.rightGainOffset : -0.0};
+}
 
 // The rate the gain computer runs at: the host rate, times the factor while
 // oversampling is on.
@@ -74,8 +85,9 @@ void silenceNonFinite(double* block, int nFrames);
 // The main frames of a block, where a model reads them and writes its
 // results: here an interleaved stereo block, in place. Other kinds (the
 // plug-in core's host channels) offer the same four operations:
-//   read(i, l, r)   frame i as it enters the model;
-//   write(i, l, r)  the model's result for frame i, always after read(i);
+//   read(i)         frame i as it enters the model, both channels as the
+//                   lanes of a pair;
+//   write(i, x)     the model's result for frame i, always after read(i);
 //   block(n)        all n frames read into an interleaved block that the
 //                   model may change in place (the analogue stage works on
 //                   blocks); the model then reads them from that block;
@@ -83,15 +95,9 @@ void silenceNonFinite(double* block, int nFrames);
 //                   becomes 0 (see FiniteGuard below).
 struct BlockFrames {
   double* frames;
-  void read(int i, double& l, double& r) const {
-    l = frames[2 * i];
-    r = frames[2 * i + 1];
-  }
-  void write(int i, double l, double r) const {
-    frames[2 * i] = l;
-    frames[2 * i + 1] = r;
-  }
   double* block(int) const { return frames; }
+  Pair read(int i) const { return Dsp::LoadPair(frames + 2 * i); }
+  void write(int i, Pair x) const { Dsp::StorePair(frames + 2 * i, x); }
   void silenceNonFinite(int nFrames) const { model_frame::silenceNonFinite(frames, nFrames); }
 };
 
@@ -100,94 +106,104 @@ template <class Source, class Sink>
 struct RoutedFrames {
   Source source;
   Sink sink;
-  void read(int i, double& l, double& r) { source.read(i, l, r); }
-  void write(int i, double l, double r) { sink.write(i, l, r); }
+  Pair read(int i) { return source.read(i); }
+  void write(int i, Pair x) { sink.write(i, x); }
   void silenceNonFinite(int nFrames) { sink.silenceNonFinite(nFrames); }
 };
 
-// The model's 1e-24 offset (VCA, OPTO) is added to each sample as it is read.
-template <bool AddsOffset, class Frames>
-inline void readFrame(Frames& frames, int i, double& l, double& r) {
-  frames.read(i, l, r);
-  if constexpr (AddsOffset) {
-    l += 1e-24;
-    r += 1e-24;
+// The gain computer at the host rate. Loop is the model's per-frame step:
+// frame(x, side) turns the frame x (both channels as the lanes of a pair)
+// into the model's output, the sidechain frame side being the detector's
+// while the model listens to it.
+template <class Loop>
+struct HostRate {
+  template <class Model>
+  explicit HostRate(Model&) {}
+  [[gnu::always_inline]] Pair Process(Loop& loop, Pair x, Pair side) {
+    loop.frame(x, side);
+    return x;
   }
-}
+  void Finish() {}
+};
 
-// The gain computer over nFrames frames: Loop is the model's per-frame
-// step. The sidechain is read, a frame per frame, only while the model
-// takes its detector from it. The loops work on a copy of the frames
-// (whatever they keep stays in registers) and hand it back once.
-template <class Loop, bool AddsOffset = false, class Model, class Frames>
-void runGainLoop(Model& m, Frames& frames, const double* sidechain, int nFrames) {
-  Loop loop(m);
-  Frames io = frames;
-  const bool external = m.externalSidechain;
-  for (int i = 0; i < nFrames; ++i) {
-    double l, r;
-    readFrame<AddsOffset>(io, i, l, r);
-    loop.frame(l, r, external ? sidechain + 2 * i : nullptr);
-    io.write(i, l, r);
+// The gain computer between upsampling and downsampling, a host frame at a
+// time: its raised frames (the first one times the factor, which makes up
+// for the level the zeros lose) pass the anti-imaging filter, the gain
+// computer and the anti-aliasing filter, whose first output of the three is
+// kept. Each filter sees the same samples in the same order as in a pass
+// over the whole block, so the output is the same, and no work buffer
+// limits the block length; each filter takes the three frames stage by
+// stage, so that a stage's history moves between memory and registers once
+// per host frame. The sidechain is raised, and its filter runs, only while
+// the model listens to it.
+template <class Loop>
+class Raised {
+ public:
+  template <class Model>
+  explicit Raised(Model& m)
+      : up(m.upsampleFilter), sideUp(m.sidechainUpsampleFilter), down(m.downsampleFilter),
+        external(m.externalSidechain) {
+    static_assert(Model::oversamplingFactor == kFactor, "three raised frames per host frame");
   }
-  loop.finish();
-  frames = io;
-}
-
-// The oversampled chain frame by frame: for each host frame the raised
-// frames pass the anti-imaging filter, the gain computer and the
-// anti-aliasing filter before the next host frame starts. Every filter and
-// the gain computer see the same samples in the same order as upsample,
-// compress and downsample over the whole block, so the output is the same;
-// interleaved, the CPU overlaps the filters with the serial gain loop, the
-// samples stay in registers, and no work buffer limits the block length.
-template <class Loop, bool AddsOffset, class Model, class Frames>
-void runOversampledByFrame(Model& m, Frames& frames, const double* sidechain, int nFrames) {
-  constexpr int f = Model::oversamplingFactor;
-  const double gain = f;
-  ResamplingFilter::FrameRunnerII up(m.upsampleFilter), sideUp(m.sidechainUpsampleFilter), down(m.downsampleFilter);
-  const bool external = m.externalSidechain;
-  Loop loop(m);
-  Frames io = frames;
-  double l[f], r[f], side[2 * f] = {};
-  for (int i = 0; i < nFrames; ++i) {
-    readFrame<AddsOffset>(io, i, l[0], r[0]);
-    l[0] = gain * l[0];
-    r[0] = gain * r[0];
-    for (int k = 1; k < f; ++k) l[k] = r[k] = 0.0;
-    for (int k = 0; k < f; ++k) up.Process(l[k], r[k]);
+  [[gnu::always_inline]] Pair Process(Loop& loop, Pair x, Pair side) {
+    const Pair gain = Dsp::Splat(kFactor);
+    Pair raised[kFactor] = {gain * x}, sides[kFactor] = {};
+    up.ProcessInARow(raised);
     if (external) {
-      side[0] = gain * sidechain[2 * i];
-      side[1] = gain * sidechain[2 * i + 1];
-      for (int k = 1; k < f; ++k) side[2 * k] = side[2 * k + 1] = 0.0;
-      for (int k = 0; k < f; ++k) sideUp.Process(side[2 * k], side[2 * k + 1]);
+      sides[0] = gain * side;
+      sideUp.ProcessInARow(sides);
     }
-    for (int k = 0; k < f; ++k) loop.frame(l[k], r[k], side + 2 * k);
-    for (int k = 0; k < f; ++k) down.Process(l[k], r[k]);
-    io.write(i, l[0], r[0]);
+    for (int k = 0; k < kFactor; ++k) loop.frame(raised[k], sides[k]);
+    down.ProcessInARow(raised);
+    return raised[0];
   }
-  up.Finish();
-  sideUp.Finish();
-  down.Finish();
+  void Finish() {
+    up.Finish();
+    sideUp.Finish();
+    down.Finish();
+  }
+
+ private:
+  static constexpr int kFactor = 3;
+  ResamplingFilter::FrameRunnerII up, sideUp, down;
+  const bool external;
+};
+
+// The frame loop over nFrames frames: the model's 1e-24 offset, then the
+// gain computer at the host rate or raised (Rate). Whatever the stages keep
+// lives in locals and goes back once; the sidechain is read only while the
+// model listens to it.
+template <class Loop, bool AddsOffset, class Rate, class Model, class Frames>
+void runFrames(Model& m, Frames& frames, const double* sidechain, int nFrames) {
+  Rate rate(m);
+  Loop loop(m);
+  Frames io = frames;
+  const bool external = m.externalSidechain;
+  for (int i = 0; i < nFrames; ++i) {
+    Pair x = io.read(i);
+    if constexpr (AddsOffset) x += 1e-24;
+    const Pair side = external ? Dsp::LoadPair(sidechain + 2 * i) : Pair{};
+    x = rate.Process(loop, x, side);
+    io.write(i, x);
+  }
+  rate.Finish();
   loop.finish();
   frames = io;
 }
 
-// After the analogue stage: the gain computer at the host rate or between
-// upsampling and downsampling.
 template <class Loop, bool AddsOffset, class Model, class Frames>
 void runGainComputer(Model& m, Frames& frames, const double* sidechain, int nFrames) {
-  if (m.oversampling) {
-    runOversampledByFrame<Loop, AddsOffset>(m, frames, sidechain, nFrames);
-  } else {
-    runGainLoop<Loop, AddsOffset>(m, frames, sidechain, nFrames);
-  }
+  if (m.oversampling)
+    runFrames<Loop, AddsOffset, Raised<Loop>>(m, frames, sidechain, nFrames);
+  else
+    runFrames<Loop, AddsOffset, HostRate<Loop>>(m, frames, sidechain, nFrames);
 }
 
 // One host block through a model: the analogue stage, the model's 1e-24
 // offset, then the gain computer, any length. nFrames <= 0 leaves the block
 // alone and reports 1.0; otherwise gainReduction is the smallest gain of
-// the whole block.
+// the whole block. The analogue stage has a pass of its own over the block:
+// its filters' state then stays in registers.
 template <class Loop, bool AddsOffset, class Model, class Frames>
 void process(Model& m, Frames& frames, int nFrames, const double* sidechain) {
   if (nFrames <= 0) {
@@ -204,6 +220,15 @@ void process(Model& m, Frames& frames, int nFrames, const double* sidechain) {
   RoutedFrames<BlockFrames, Frames> routed{staged, frames};
   runGainComputer<Loop, AddsOffset>(m, routed, sidechain, nFrames);
   frames = routed.sink;
+}
+
+// The gain computer alone over nFrames frames of a block, in place.
+template <class Loop, class Model>
+void compress(Model& m, double* main, const double* sidechain, int nFrames) {
+  m.gainReduction = 1.0;
+  if (nFrames <= 0) return;
+  BlockFrames frames{main};
+  runFrames<Loop, false, HostRate<Loop>>(m, frames, sidechain, nFrames);
 }
 
 // ---- Keeping the state finite ----

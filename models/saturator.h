@@ -19,6 +19,12 @@ class saturator final {
   // that frame is shaped.
   void waveshaper(double* block, int nFrames);
 
+  // The waveshaper one frame at a time, both channels as the lanes of a
+  // pair: the low-pass sees the same samples in the same order as over a
+  // copy of the whole block, so the output is the same, and no buffer
+  // limits the length. The filter history lives in locals until Finish.
+  class FrameRunner;
+
   Dsp::ChebyILowPass<4, 2> lowPass;
   double drive = 0.0;       // weight of the even-order terms
   double componentL = 0.0;  // 0.01 to 5.00: raises the left copy by componentL %
@@ -33,23 +39,46 @@ class saturator final {
   static constexpr double kC7 = -0.037;
   static constexpr double kMacC8 = 0.017;
 
-  // The even-order weights, formed once per call.
+  // The even-order weights, formed once per call, one for each lane.
   struct Weights {
-    double w2, w4, w6, w8;
+    Dsp::Pair w2, w4, w6, w8;
   };
-  Weights weights() const { return {drive * 0.5, drive * 0.25, drive * 0.125, kt::kMacBuild ? kMacC8 : drive * 0.0625}; }
+  Weights weights() const {
+    const double w8 = kt::kMacBuild ? kMacC8 : drive * 0.0625;
+    return {Dsp::Splat(drive * 0.5), Dsp::Splat(drive * 0.25), Dsp::Splat(drive * 0.125), Dsp::Splat(w8)};
+  }
 
   // x plus the polynomial of the filtered sample c, the terms added in
-  // order of their power. T is a sample or a stereo pair of them.
-  template <class T>
-  static T shape(T x, T c, const Weights& w) {
-    const T c2 = c * c;
-    const T c3 = c * c2;
-    const T c4 = c2 * c2;
-    const T c5 = c3 * c2;
-    const T c6 = c4 * c2;
-    const T c7 = c5 * c2;
-    const T c8 = c5 * c3;
+  // order of their power, lane by lane.
+  static Dsp::Pair shape(Dsp::Pair x, Dsp::Pair c, const Weights& w) {
+    const Dsp::Pair c2 = c * c;
+    const Dsp::Pair c3 = c * c2;
+    const Dsp::Pair c4 = c2 * c2;
+    const Dsp::Pair c5 = c3 * c2;
+    const Dsp::Pair c6 = c4 * c2;
+    const Dsp::Pair c7 = c5 * c2;
+    const Dsp::Pair c8 = c5 * c3;
     return x + w.w2 * c2 + kC3 * c3 + w.w4 * c4 + kC5 * c5 + w.w6 * c6 + kC7 * c7 + w.w8 * c8;
   }
+};
+
+class saturator::FrameRunner {
+ public:
+  explicit FrameRunner(saturator& s)
+      : filter(s.lowPass),
+        w(s.weights()),
+        stereo(s.stereo),
+        scale{s.stereo ? s.componentL * 0.01 + 1.0 : 1.0, s.stereo ? s.componentR * 0.01 + 1.0 : 1.0} {}
+  [[gnu::always_inline]] Dsp::Pair Process(Dsp::Pair x) {
+    Dsp::Pair c = filter.Process(x);
+    if (stereo) c *= scale;
+    return shape(x, c, w);
+  }
+  void Finish() { filter.Finish(); }
+
+ private:
+  Dsp::ChebyILowPass<4, 2>::FrameRunnerI filter;
+  const Weights w;
+  const bool stereo;
+  const Dsp::Pair scale;
 };

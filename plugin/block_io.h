@@ -8,15 +8,13 @@
 // Every sample passes the same operations in the same order as in a plain
 // loop over the block, so the results are bit for bit those of one; the
 // two samples of a pair (the channels of a frame, or two frames of a
-// channel) share an SSE2 register where there is one.
+// channel) share an SSE2 register, as on every target we build.
 #pragma once
+
+#include <emmintrin.h>
 
 #include <cmath>
 #include <cstring>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace block_io {
 
@@ -42,7 +40,6 @@ inline bool differ(const float* a, const float* b, int nFrames) {
 namespace detail {
 // Two doubles, the low and the high lane, and the operations the core needs
 // on them, lane by lane.
-#if defined(__SSE2__)
 using Pair = __m128d;
 inline Pair pair(double lo, double hi) { return _mm_set_pd(hi, lo); }
 inline Pair splat(double v) { return _mm_set1_pd(v); }
@@ -64,29 +61,6 @@ inline void store(double* p, Pair v) { _mm_storeu_pd(p, v); }
 inline void store(float* p, Pair v) {
   _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm_castps_si128(_mm_cvtpd_ps(v)));
 }
-#else
-struct Pair {
-  double lo, hi;
-};
-inline Pair pair(double lo, double hi) { return {lo, hi}; }
-inline Pair splat(double v) { return {v, v}; }
-inline Pair mul(Pair a, Pair b) { return {a.lo * b.lo, a.hi * b.hi}; }
-inline Pair add(Pair a, Pair b) { return {a.lo + b.lo, a.hi + b.hi}; }
-inline Pair peakEach(Pair reading, Pair sample) { return {peak(reading.lo, sample.lo), peak(reading.hi, sample.hi)}; }
-inline double lo(Pair v) { return v.lo; }
-inline double hi(Pair v) { return v.hi; }
-inline Pair lows(Pair a, Pair b) { return {a.lo, b.lo}; }
-inline Pair highs(Pair a, Pair b) { return {a.hi, b.hi}; }
-template <class T>
-inline Pair load(const T* p) {
-  return {static_cast<double>(p[0]), static_cast<double>(p[1])};
-}
-template <class T>
-inline void store(T* p, Pair v) {
-  p[0] = static_cast<T>(v.lo);
-  p[1] = static_cast<T>(v.hi);
-}
-#endif
 // The larger lane of a pair of readings.
 inline double reduce(Pair v) { return peak(lo(v), hi(v)); }
 }  // namespace detail
@@ -216,17 +190,15 @@ class HostFrames {
         mInPeaks(detail::pair(peaks.inL, peaks.inR)),
         mOutPeaks(detail::pair(peaks.outL, peaks.outR)) {}
 
-  void read(int i, double& l, double& r) {
+  detail::Pair read(int i) {
     using namespace detail;
-    Pair x = mul(pair(mInL[i], mInR[i]), mInGain);
+    const Pair x = mul(pair(mInL[i], mInR[i]), mInGain);
     mInPeaks = peakEach(mInPeaks, x);
-    x = add(x, mOffset);
-    l = lo(x);
-    r = hi(x);
+    return add(x, mOffset);
   }
-  void write(int i, double l, double r) {
+  void write(int i, detail::Pair frame) {
     using namespace detail;
-    const Pair x = mul(pair(l, r), mOutGain);
+    const Pair x = mul(frame, mOutGain);
     mOutPeaks = peakEach(mOutPeaks, x);
     mOutL[i] = static_cast<T>(lo(x));
     mOutR[i] = static_cast<T>(hi(x));

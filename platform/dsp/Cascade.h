@@ -36,12 +36,39 @@ class Cascade {
   Biquad stages[kNumStages];
 };
 
-#if defined(__GNUC__)
+// Every build computes the same values only while scalar doubles, too, are
+// SSE2 operations: the x87 unit would round to its own precision. 32-bit x86
+// builds take -msse2 -mfpmath=sse.
+#if !defined(__SSE2_MATH__)
+#error "double arithmetic must run on SSE2 (-msse2 -mfpmath=sse)"
+#endif
+
 // Two doubles in one SSE2 register: the two channels of an interleaved
 // stereo frame run through the same operations at once, lane by lane, with
 // the same IEEE results as two scalar runs.
 typedef double Pair __attribute__((vector_size(16)));
-#endif
+
+// The same value in both lanes.
+constexpr Pair Splat(double v) { return Pair{v, v}; }
+
+// A frame of interleaved stereo samples as a pair, and back.
+inline Pair LoadPair(const double* frame) {
+  Pair v;
+  std::memcpy(&v, frame, sizeof v);
+  return v;
+}
+inline void StorePair(double* frame, Pair v) { std::memcpy(frame, &v, sizeof v); }
+
+// Runs a stereo frame runner (made from the owner; Pair Process(Pair), then
+// Finish; the owner's FrameRunner unless another is named) over nFrames
+// interleaved frames in place. The runner is a local of this one loop, all
+// of it inlined, so that its state can live in registers.
+template <class Owner, class Runner = typename Owner::FrameRunner>
+[[gnu::flatten]] void ProcessPairs(Owner& owner, double* frames, int nFrames) {
+  Runner runner(owner);
+  for (int i = 0; i < nFrames; ++i) StorePair(frames + 2 * i, runner.Process(LoadPair(frames + 2 * i)));
+  runner.Finish();
+}
 
 namespace detail {
 
@@ -53,12 +80,10 @@ template <class T>
 inline T Splat(double v) {
   return T{v};
 }
-#if defined(__GNUC__)
 template <>
 inline Pair Splat<Pair>(double v) {
-  return Pair{v, v};
+  return Dsp::Splat(v);
 }
-#endif
 template <class T>
 inline Coefs<T> Broadcast(const Biquad& s) {
   return {Splat<T>(s.b0), Splat<T>(s.b1), Splat<T>(s.b2), Splat<T>(s.a1), Splat<T>(s.a2)};
@@ -106,53 +131,40 @@ inline T StepFirstOrderII(const Coefs<T>& c, StateII<T>& s, T x) {
   return y;
 }
 
-// The stages unrolled at compile time, so that every coefficient and history
-// value of a cascade can stay in a register across a loop.
-template <int K, int NumStages, bool LastIsFirstOrder, class T>
-inline T StageI(const Coefs<T>* c, StateI<T>* s, T x) {
-  if constexpr (LastIsFirstOrder && K == NumStages - 1)
-    return StepFirstOrderI(c[K], s[K], x);
+// One step of a section of either form; a first-order section is the last
+// one of an odd-order cascade.
+template <bool FirstOrder, class T>
+inline T Step(const Coefs<T>& c, StateI<T>& s, T x) {
+  if constexpr (FirstOrder)
+    return StepFirstOrderI(c, s, x);
   else
-    return StepI(c[K], s[K], x);
+    return StepI(c, s, x);
 }
-template <int K, int NumStages, bool LastIsFirstOrder, class T>
-inline T StageII(const Coefs<T>* c, StateII<T>* s, T x) {
-  if constexpr (LastIsFirstOrder && K == NumStages - 1)
-    return StepFirstOrderII(c[K], s[K], x);
+template <bool FirstOrder, class T>
+inline T Step(const Coefs<T>& c, StateII<T>& s, T x) {
+  if constexpr (FirstOrder)
+    return StepFirstOrderII(c, s, x);
   else
-    return StepII(c[K], s[K], x);
-}
-template <int NumStages, bool LastIsFirstOrder, class T, int... K>
-inline T RunI(const Coefs<T>* c, StateI<T>* s, T x, std::integer_sequence<int, K...>) {
-  ((x = StageI<K, NumStages, LastIsFirstOrder>(c, s, x)), ...);
-  return x;
-}
-template <int NumStages, bool LastIsFirstOrder, class T, int... K>
-inline T RunII(const Coefs<T>* c, StateII<T>* s, T x, std::integer_sequence<int, K...>) {
-  ((x = StageII<K, NumStages, LastIsFirstOrder>(c, s, x)), ...);
-  return x;
-}
-template <int NumStages, bool LastIsFirstOrder, class T>
-inline T RunI(const Coefs<T>* c, StateI<T>* s, T x) {
-  return RunI<NumStages, LastIsFirstOrder>(c, s, x, std::make_integer_sequence<int, NumStages>{});
-}
-template <int NumStages, bool LastIsFirstOrder, class T>
-inline T RunII(const Coefs<T>* c, StateII<T>* s, T x) {
-  return RunII<NumStages, LastIsFirstOrder>(c, s, x, std::make_integer_sequence<int, NumStages>{});
+    return StepII(c, s, x);
 }
 
 }  // namespace detail
 
-// A cascade with per-channel history for Channels interleaved channels.
-// Processing is in place: a frame is Channels consecutive samples, and
-// `skip` further samples are stepped over after each frame. The two forms
-// keep separate histories; each carries over from call to call and across
-// every redesign. History starts cleared.
+// A cascade with per-channel history for one channel or for the two
+// channels of interleaved stereo frames. Processing is in place: a frame is
+// Channels consecutive samples, and `skip` further samples are stepped over
+// after each frame. The two forms keep separate histories; each carries
+// over from call to call and across every redesign. History starts cleared.
 template <int MaxOrder, int Channels>
 class CascadeFilter : public Cascade<MaxOrder> {
+  static_assert(Channels == 1 || Channels == 2, "one channel, or the two of a stereo frame");
+
  public:
   using Cascade<MaxOrder>::kNumStages;
   using Cascade<MaxOrder>::kLastIsFirstOrder;
+  // One frame: a sample, or the two samples of a stereo frame as the two
+  // lanes of a pair.
+  using Sample = std::conditional_t<Channels == 2, Pair, double>;
 
   // Runs the filter one frame at a time inside a caller's loop, on local
   // copies of the coefficients and history (so that they live in
@@ -163,81 +175,77 @@ class CascadeFilter : public Cascade<MaxOrder> {
   class FrameRunner {
    public:
     explicit FrameRunner(CascadeFilter& f) : filter(f) {
-      for (int k = 0; k < kNumStages; ++k) c[k] = detail::Broadcast<T>(f.stages[k]);
-      for (int lane = 0; lane < kLanes; ++lane)
-        for (int k = 0; k < kNumStages; ++k) s[lane][k] = load(f.history(std::bool_constant<FormII>{}), lane, k);
+      for (int k = 0; k < kNumStages; ++k) {
+        c[k] = detail::Broadcast<Sample>(f.stages[k]);
+        s[k] = load(f.history(std::bool_constant<FormII>{}), k);
+      }
+    }
+    // Returns the filtered frame.
+    [[gnu::always_inline]] Sample Process(Sample x) { return run(x, kStages); }
+    // Filters n frames in a row, stage by stage: each stage's history moves
+    // between memory and registers once for all n (the same operations in
+    // the same order as frame by frame).
+    template <int N>
+    [[gnu::always_inline]] void ProcessInARow(Sample (&frames)[N]) {
+      runEach(frames, kStages);
     }
     // Filters one frame of Channels samples in place.
     void Process(double* frame) {
-      if constexpr (kPaired) {
-        T x;
-        std::memcpy(&x, frame, sizeof x);
-        x = run(s[0], x);
-        std::memcpy(frame, &x, sizeof x);
-      } else {
-        for (int lane = 0; lane < kLanes; ++lane) frame[lane] = run(s[lane], frame[lane]);
-      }
-    }
-    // Filters one stereo frame held in two variables, which lets a caller
-    // keep the frame in registers from step to step.
-    void Process(double& left, double& right) {
-      static_assert(Channels == 2, "a stereo frame needs a two-channel filter");
-      if constexpr (kPaired) {
-        T x = {left, right};
-        x = run(s[0], x);
-        left = x[0];
-        right = x[1];
-      } else {
-        double frame[2] = {left, right};
-        Process(frame);
-        left = frame[0];
-        right = frame[1];
-      }
+      Sample x;
+      std::memcpy(&x, frame, sizeof x);
+      x = Process(x);
+      std::memcpy(frame, &x, sizeof x);
     }
     void Finish() {
-      for (int lane = 0; lane < kLanes; ++lane)
-        for (int k = 0; k < kNumStages; ++k) store(s[lane][k], filter.history(std::bool_constant<FormII>{}), lane, k);
+      for (int k = 0; k < kNumStages; ++k) store(s[k], filter.history(std::bool_constant<FormII>{}), k);
     }
 
    private:
-#if defined(__GNUC__)
-    // Two channels share one register pair.
-    static constexpr bool kPaired = Channels == 2;
-    using T = std::conditional_t<kPaired, Pair, double>;
-#else
-    static constexpr bool kPaired = false;
-    using T = double;
-#endif
-    static constexpr int kLanes = kPaired ? 1 : Channels;
     template <class U>
     using State = std::conditional_t<FormII, detail::StateII<U>, detail::StateI<U>>;
+
+    // The stages unrolled at compile time, so that every coefficient and
+    // history value of a cascade can stay in a register across a loop.
+    static constexpr std::make_integer_sequence<int, kNumStages> kStages{};
+    template <int K>
+    [[gnu::always_inline]] Sample step(State<Sample>& st, Sample x) const {
+      return detail::Step<kLastIsFirstOrder && K == kNumStages - 1>(c[K], st, x);
+    }
+    template <int... K>
+    [[gnu::always_inline]] Sample run(Sample x, std::integer_sequence<int, K...>) {
+      ((x = step<K>(s[K], x)), ...);
+      return x;
+    }
+    template <int N, int... K>
+    [[gnu::always_inline]] void runEach(Sample (&frames)[N], std::integer_sequence<int, K...>) {
+      (runStage<K>(frames, std::make_integer_sequence<int, N>{}), ...);
+    }
+    template <int K, int N, int... I>
+    [[gnu::always_inline]] void runStage(Sample (&frames)[N], std::integer_sequence<int, I...>) {
+      State<Sample> st = s[K];
+      ((frames[I] = step<K>(st, frames[I])), ...);
+      s[K] = st;
+    }
     using History = State<double>[Channels][kNumStages];
 
-    T run(State<T>* st, T x) const {
-      if constexpr (FormII)
-        return detail::RunII<kNumStages, kLastIsFirstOrder>(c, st, x);
-      else
-        return detail::RunI<kNumStages, kLastIsFirstOrder>(c, st, x);
-    }
-
-    static State<T> load(const History& h, int lane, int k) {
-      if constexpr (kPaired) {
-        State<T> st;
-        for (int m = 0; m < kMembers; ++m) member(st, m) = T{member(h[0][k], m), member(h[1][k], m)};
-        return st;
+    // The two channels' histories meet in the lanes of one state.
+    static State<Sample> load(const History& h, int k) {
+      if constexpr (Channels == 1) {
+        return h[0][k];
       } else {
-        (void)lane;
-        return h[lane][k];
+        State<Sample> st;
+        for (int m = 0; m < kMembers; ++m) member(st, m) = Sample{member(h[0][k], m), member(h[1][k], m)};
+        return st;
       }
     }
-    static void store(const State<T>& st, History& h, int lane, int k) {
-      if constexpr (kPaired) {
+    static void store(const State<Sample>& st, History& h, int k) {
+      if constexpr (Channels == 1) {
+        h[0][k] = st;
+      } else {
         for (int m = 0; m < kMembers; ++m) {
           member(h[0][k], m) = member(st, m)[0];
           member(h[1][k], m) = member(st, m)[1];
         }
-      } else {
-        h[lane][k] = st;
       }
     }
     // History members by position: x1, x2, y1, y2 or w1, w2.
@@ -251,8 +259,8 @@ class CascadeFilter : public Cascade<MaxOrder> {
     }
 
     CascadeFilter& filter;
-    detail::Coefs<T> c[kNumStages];
-    State<T> s[kLanes][kNumStages];
+    detail::Coefs<Sample> c[kNumStages];
+    State<Sample> s[kNumStages];
   };
   using FrameRunnerI = FrameRunner<false>;
   using FrameRunnerII = FrameRunner<true>;

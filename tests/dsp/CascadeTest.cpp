@@ -164,6 +164,53 @@ TEST_P(CascadeForms, NonFiniteHistoryIsToldAndCleared) {
   }
 }
 
+// Frames handed to a runner n at a time (each stage over all n before the
+// next) against the same frames one by one: the same outputs and the same
+// history after, for a stereo cascade of biquads and for a mono one that
+// ends in a first-order section.
+template <bool FormII, class Filter>
+void expectFramesInARowAsOneByOne(const Dsp::Spec& spec, unsigned seed) {
+  using Sample = typename Filter::Sample;
+  constexpr int kChannels = sizeof(Sample) / sizeof(double);
+  constexpr int n = 3;
+  const int groups = 40;
+  const std::vector<double> in = noise(kChannels * n * groups, seed);
+  Filter grouped, single;
+  grouped.Setup(spec);
+  single.Setup(spec);
+  std::vector<double> a = in, b = in;
+  {
+    typename Filter::template FrameRunner<FormII> byGroup(grouped), byFrame(single);
+    for (int g = 0; g < groups; ++g) {
+      Sample frames[n];
+      std::memcpy(frames, a.data() + kChannels * n * g, sizeof frames);
+      byGroup.ProcessInARow(frames);
+      std::memcpy(a.data() + kChannels * n * g, frames, sizeof frames);
+      for (int k = 0; k < n; ++k) byFrame.Process(b.data() + kChannels * (n * g + k));
+    }
+    byGroup.Finish();
+    byFrame.Finish();
+  }
+  EXPECT_TRUE(sameBits(a, b));
+  // The histories left behind: the next block comes out the same.
+  std::vector<double> nextA = noise(kChannels * 100, seed + 1), nextB = nextA;
+  run(grouped, FormII ? Form::II : Form::I, 100, nextA.data());
+  run(single, FormII ? Form::II : Form::I, 100, nextB.data());
+  EXPECT_TRUE(sameBits(nextA, nextB));
+}
+
+TEST_P(CascadeForms, FramesInARowEqualFramesOneByOne) {
+  Dsp::Spec odd = saturatorSpec();
+  odd.order = 5;
+  if (GetParam() == Form::II) {
+    expectFramesInARowAsOneByOne<true, Dsp::ChebyIILowPass<6, 2>>(resamplingSpec(), 5);
+    expectFramesInARowAsOneByOne<true, Dsp::ChebyILowPass<5, 1>>(odd, 6);
+  } else {
+    expectFramesInARowAsOneByOne<false, Dsp::ChebyIILowPass<6, 2>>(resamplingSpec(), 5);
+    expectFramesInARowAsOneByOne<false, Dsp::ChebyILowPass<5, 1>>(odd, 6);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Dsp, CascadeForms, ::testing::Values(Form::I, Form::II),
                          [](const auto& info) { return info.param == Form::I ? "DirectFormI" : "DirectFormII"; });
 
