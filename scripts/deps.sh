@@ -45,11 +45,9 @@ if [[ $(id -u) -ne 0 ]]; then SUDO="sudo"; fi
 export DEBIAN_FRONTEND=noninteractive
 release=$(. /etc/os-release && echo "$VERSION_CODENAME")
 
-# install_missing [APT_ARGS...] -- PACKAGE...: installs those not installed.
+# install_missing PACKAGE...: installs those not installed.
 install_missing() {
-  local args=() missing=() p
-  while [[ "$1" != -- ]]; do args+=("$1"); shift; done
-  shift
+  local missing=() p
   for p in "$@"; do
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
       missing+=("$p")
@@ -58,7 +56,7 @@ install_missing() {
   ((${#missing[@]} > 0)) || return 0
   echo "installing: ${missing[*]}"
   $SUDO apt-get update -qq
-  $SUDO apt-get install -y -qq --no-install-recommends "${args[@]}" "${missing[@]}"
+  $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
 # The URI of the machine's Debian archive: the first entry of binary
@@ -112,7 +110,7 @@ Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg"
 if [[ "$what" == wine32 ]] && ! dpkg --print-foreign-architectures | grep -qx i386; then
   $SUDO dpkg --add-architecture i386
 fi
-install_missing -- "${pkgs[@]}"
+install_missing "${pkgs[@]}"
 
 # --- i386 programs, natively or through qemu ---------------------------------
 if [[ "$what" == wine32 ]]; then
@@ -121,9 +119,10 @@ if [[ "$what" == wine32 ]]; then
   # The kernel refuses i386 programs (32-bit emulation switched off at
   # boot). Bookworm's own qemu ignores MAP_FIXED_NOREPLACE, and wine's
   # address-space set-up then takes a minute or more per program; the
-  # backports suite's qemu starts one in under two seconds.
+  # backports suite's qemu starts one in under two seconds. Installed
+  # without asking what is there, so that it also replaces the older one.
   add_source debian-backports deb "$release-backports"
-  install_missing -t "$release-backports" -- qemu-user
+  $SUDO apt-get install -y -qq --no-install-recommends -t "$release-backports" qemu-user
   binfmt=/proc/sys/fs/binfmt_misc
   mountpoint -q "$binfmt" || $SUDO mount -t binfmt_misc binfmt_misc "$binfmt"
   if [[ -e "$binfmt/qemu-i386" ]]; then echo -1 | $SUDO tee "$binfmt/qemu-i386" >/dev/null; fi
