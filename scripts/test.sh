@@ -1,14 +1,19 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the Linux build, then the Windows
 # builds (mingw-w64 cross compilers): x64 with its tests under wine64, and
-# 32-bit x86, which nothing here can run, built and its export tables
-# checked.
+# 32-bit x86 with its export tables checked and its tests under the 32-bit
+# wine (wine32; where the kernel refuses i386 programs, through qemu-i386).
 #   KT_BUILD_DIR    Linux build folder (default: build/test)
 #   KT_CMAKE_ARGS   extra configure arguments, e.g. -DKT_WERROR=ON (the
 #                   Windows builds take -DKT_WERROR=ON from here too)
 #   KT_CTEST_ARGS   extra ctest arguments for the Linux tests, e.g. -L threads
 #   KT_WINDOWS=0    leaves the Windows stage out (quick local runs only)
+#   KT_WINDOWS_X86=0  leaves the 32-bit tests out, and with them wine32 and
+#                   qemu (local runs only; the x86 modules are still built
+#                   and their exports checked)
 #   KT_JOBS         parallel build and test jobs (default: the number of cores)
+#   CI=true         a 32-bit run that cannot start fails the run instead of
+#                   being left out
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -30,16 +35,36 @@ win86=build/win-x86
 werror=()
 if [[ " ${KT_CMAKE_ARGS:-} " == *" -DKT_WERROR=ON "* ]]; then werror=(-DKT_WERROR=ON); fi
 
-# The Linux build's renders that the x64 module's renders are compared with.
-refs="$PWD/$win64/linux-renders"
+# The Linux build's renders that the Windows modules' renders are compared
+# with.
+refs="$PWD/build/linux-renders"
 rm -rf "$refs"
 bash tests/bindings/vst3/linux_renders.sh "$build" "$refs"
 
+# The 32-bit run needs wine32 and a way to start i386 programs: deps.sh sets
+# both up and ends by starting wine32's loader, a trivial i386 program.
+x86_tests=1
+if [[ "${KT_WINDOWS_X86:-1}" == 0 ]]; then
+  x86_tests=0
+elif ! bash scripts/deps.sh wine32; then
+  echo "test.sh: the 32-bit tests need wine32 and i386 programs that start (natively, or through" \
+       "qemu-i386 registered with binfmt_misc); scripts/deps.sh wine32 could not set them up (above)" >&2
+  [[ "${CI:-}" == true ]] && exit 1
+  echo "test.sh: going on without the 32-bit tests" >&2
+  x86_tests=0
+fi
+
 bash scripts/windows-configure.sh x86_64 "$win64" "${werror[@]}" -DKT_LINUX_RENDERS="$refs"
-bash scripts/windows-configure.sh i686 "$win86" "${werror[@]}"
 cmake --build "$win64" --parallel "$jobs"
-# Of the 32-bit build, the deliverables: no test of it can run here.
-cmake --build "$win86" --parallel "$jobs" --target kt_vst3_bundle KalvexTrimodyneRTAS
+if ((x86_tests)); then
+  # Tests on explicitly: a folder configured before wine32 was there keeps
+  # them off in its cache.
+  bash scripts/windows-configure.sh i686 "$win86" "${werror[@]}" -DKT_BUILD_TESTS=ON -DKT_LINUX_RENDERS="$refs"
+  cmake --build "$win86" --parallel "$jobs"
+else
+  bash scripts/windows-configure.sh i686 "$win86" "${werror[@]}"
+  cmake --build "$win86" --parallel "$jobs" --target kt_vst3_bundle KalvexTrimodyneRTAS
+fi
 
 # The 32-bit modules: exactly the undecorated entry names, and the Pro Tools
 # module's DllMain the __stdcall one the C runtime calls.
@@ -50,8 +75,9 @@ bash "$check" --pe i686-w64-mingw32-objdump \
 bash "$check" --pe i686-w64-mingw32-objdump --stdcall-dllmain "$win86/bindings/rtas/KalvexTrimodyne.dpm" \
   NewPlugIn WinPlugInOpen WinPlugInClose _PI_GetRoutineDescriptor
 
-# The x64 tests under wine64, on a virtual display of their own for the
-# editor's window. A crash must fail the test, not start the debugger. The
+# The x64 tests under wine64 and then the x86 ones under the 32-bit wine,
+# in one 64-bit prefix, on a virtual display of their own for the editor's
+# window. A crash must fail the test, not start the debugger. The
 # wine services start before ctest so that none of them holds a test's
 # output pipe open (ctest would wait for it forever), and everything stops
 # at the end, also on failure.
@@ -78,3 +104,9 @@ read -r display <&3 || true
 # platform-neutral tests run without a second chance on Linux and under the
 # sanitizers.
 ctest --test-dir "$win64" --output-on-failure --parallel "$jobs" --timeout 300 --repeat until-pass:2
+# Through qemu (where the kernel refuses i386 programs) the 32-bit programs
+# run several times slower: the longest test takes a minute or two.
+if ((x86_tests)); then
+  ctest --test-dir "$win86" --output-on-failure --parallel "$jobs" --timeout 600 --repeat until-pass:2 \
+    --no-tests=error
+fi

@@ -4,7 +4,8 @@
 # windows, which also builds libpng for mingw once) and runs CMake with the
 # mingw-w64 toolchain of the target.
 #   scripts/windows-configure.sh x86_64|i686 BUILD_DIR [CMAKE_ARGS...]
-# The x86_64 build runs its tests under wine64; the i686 build has none.
+# The x86_64 build runs its tests under wine64, the i686 build under the
+# 32-bit wine where it is installed (scripts/deps.sh wine32).
 #   KT_WIN_DEPS   where libpng for mingw is built (default: build/win-deps)
 set -euo pipefail
 cd "$(dirname "$0")/.."
